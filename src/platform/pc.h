@@ -1,0 +1,20 @@
+// The emulated PC as a whole. It powers on at the program's first call into
+// the platform (the text-mode reset at the very start of main) and powers off
+// when the process ends: the window closes and the terminal is put back.
+#pragma once
+#include <memory>
+
+#include "platform/settings.h"
+#include "platform/stdin_keys.h"
+#include "platform/video_backend.h"
+
+struct PC {
+    PC();
+    ~PC();
+
+    Settings settings;
+    StdinKeys keys;
+    std::unique_ptr<VideoBackend> video;
+};
+
+PC &pc();

@@ -1,0 +1,17 @@
+// Raw keyboard mode for a terminal on standard input: no echo, no line
+// editing, Enter as 13. The terminal is put back as it was when the program
+// ends, however it ends: return from main, exit(), or a fatal signal.
+#pragma once
+
+class RawTerminal {
+public:
+    RawTerminal();  // does nothing when standard input is not a terminal
+    ~RawTerminal();
+    RawTerminal(const RawTerminal &) = delete;
+    RawTerminal &operator=(const RawTerminal &) = delete;
+
+    bool active() const { return active_; }
+
+private:
+    bool active_ = false;
+};
