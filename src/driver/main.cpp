@@ -1,1 +1,91 @@
-int main() { return 0; }
+// quilven: start-up, the help screen, the frame loop, shutdown.
+//
+// Data flow: the BMP file -> texture and palette (LoadTestImage) ->
+// palette_matrix (setup_matrix) -> every frame: texture -> view window of
+// composite (a rotate-and-scale method) -> post-filter in place ->
+// the screen (copycomposite).
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/buffers.h"
+#include "common/memory.h"
+#include "display/screen.h"
+#include "driver/interactive_loop.h"
+#include "driver/messages.h"
+#include "filters/filters.h"
+#include "image/bmp_loader.h"
+#include "platform/keyboard.h"
+#include "platform/stack.h"
+
+namespace {
+
+// Takes one shared buffer from the heap, or ends the program saying which.
+template <typename T>
+T *allocate(size_t bytes, const char *name)
+{
+    void *block = std::malloc(bytes);
+    if (!block) {
+        std::printf("Not enough memory (%u) for %s.\n", Memory(), name);
+        std::exit(0);
+    }
+    return static_cast<T *>(block);
+}
+
+void print_help_screen()
+{
+    std::printf("%s", TITLE_LINE);
+    std::printf(VERSION_FORMAT, TOOLS_VERSION_MAJOR, TOOLS_VERSION_MINOR);
+    std::printf(" Memory %u. Stack %u.\n\n", Memory(), stackavail());
+    std::printf("%s", HELP_TEXT);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    set_text_mode();
+    std::printf("%s", TITLE_LINE);
+    std::printf(VERSION_FORMAT "\n\n", TOOLS_VERSION_MAJOR, TOOLS_VERSION_MINOR);
+    if (argc != 2) {
+        std::printf("Use: QUILVEN 'filename.bmp'\n");
+        return 0;
+    }
+
+    std::printf("Allocating palette.\n");
+    palette = allocate<unsigned char>(PALETTE_BYTES, "palette");
+    std::printf("Allocating texture.\n");
+    texture = allocate<unsigned char>(TEXTURE_BYTES, "texture map");
+    std::printf("Allocating composite buffer.\n");
+    composite = allocate<unsigned char>(COMPOSITE_BYTES, "composite buffer");
+    std::printf("Allocating y320.\n Computing y[0,%d).\n", Y320_ENTRIES);
+    y320 = allocate<int32_t>(Y320_ENTRIES * sizeof(int32_t), "y320 table");
+    for (int i = 0; i < Y320_ENTRIES; ++i)
+        y320[i] = SCREEN_WIDTH * i;
+
+    std::printf("Load image [%s].\n", argv[1]);
+    if (LoadTestImage(argv[1]) == 0) {
+        std::printf("The file %s does not exist.\n", argv[1]);
+        return 0;
+    }
+
+    std::printf("Allocating palette_matrix.\n Computing Color Bilinear Antialiasing matrix");
+    palette_matrix = allocate<unsigned char>(MATRIX_BYTES, "palette_matrix");
+    setup_matrix();
+
+    set_text_mode();
+    print_help_screen();
+    while (!kbhit()) {
+    }
+    getch();
+
+    interactive_loop();
+
+    std::free(composite);
+    std::free(palette);
+    std::free(texture);
+    std::free(y320);
+    std::free(palette_matrix);
+    set_text_mode();
+    std::printf("%s", CLOSING_TEXT);
+    return 1;
+}

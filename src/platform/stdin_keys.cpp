@@ -49,7 +49,7 @@ unsigned char tilde_scan(int n)
     case 6: return 81;         // Page Down
     case 11: return 59; case 12: return 60; case 13: return 61; case 14: return 62;
     case 15: return 63; case 17: return 64; case 18: return 65; case 19: return 66;
-    case 20: return 67; case 21: return 68;
+    case 20: return 67; case 21: return 68; case 23: return 133; case 24: return 134;
     default: return 0;
     }
 }

@@ -1,0 +1,40 @@
+#include "driver/interactive_loop.h"
+
+#include <cctype>
+
+#include "display/screen.h"
+#include "driver/view_commands.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+// At most one key a frame: one code, or 0 and the extended key's second code.
+void read_key(ViewState &view)
+{
+    const int code = std::toupper(getch());
+    view.last_key = code;
+    if (code == 0)
+        apply_extended_key(view, getch());
+    else
+        apply_key(view, code);
+}
+
+} // namespace
+
+void interactive_loop()
+{
+    ViewState view = initial_view_state();
+    setup_graphics();
+    clearcomposite();
+    show_colors();
+
+    while (view.last_key != KEY_ESC) {
+        if (kbhit())
+            read_key(view);
+        draw_view(view);
+        filter_view(view);
+        copycomposite();
+        advance_angle(view);
+        ++view.frames;
+    }
+}

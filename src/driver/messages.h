@@ -1,0 +1,44 @@
+// The program's longer console texts.
+#pragma once
+
+inline constexpr char TITLE_LINE[] =
+    "QUILVEN 3.1 - real-time rotation, scaling and antialiasing test bench, by the quilven developers\n";
+
+// Printed with the version of the 32-bit development tools.
+#define VERSION_FORMAT "Built with the 32-bit development tools, version %d.%d."
+inline constexpr int TOOLS_VERSION_MAJOR = 10;
+inline constexpr int TOOLS_VERSION_MINOR = 0;
+
+inline constexpr char HELP_TEXT[] =
+    "This program requires at least a 486 with an integrated 387 grade FPU\n"
+    "and the DOS Extender DOS4GW.EXE or a compatible.\n"
+    "You may use any of the following keys:\n"
+    " ESC will exit the program\n"
+    " C   Color antialiasing\n"
+    " G   Fast grayscale antialiasing\n"
+    "Scaling and Rotation:\n"
+    " I   Integer fixed-point Optimized\n"
+    " F   Floating-point Optimized\n"
+    " M   Mathematical floating-point\n"
+    "Antialiasing Filters:\n"
+    " N   No Antialiasing\n"
+    " B   Post Bilinear Antialiasing\n"
+    " T   Post Trilinear Antialiasing (GRAYSCALE ONLY)\n"
+    " H   Post um... ghosting/Antialiasing? (GRAYSCALE ONLY)\n"
+    " A   Accurate Bilinear Color Antialiasing (COLOR ONLY) (SLOW!)\n"
+    "To rotate use left/right arrows. To scale use up/down arrows.\n"
+    "Pressing Ctrl w/ arrows will increase speed. Use BACKSPACE to stop.\n\n"
+    "Press any key (except ESC) to start...\n";
+
+inline constexpr char CLOSING_TEXT[] =
+    "QUILVEN 3.1 was written to see how fast a 486 could turn, scale and smooth\n"
+    "a 256-colour picture, and how much precision each way of doing it costs.\n"
+    "Questions, results from your machine and improvements are welcome on the project's tracker.\n\n"
+    "Thanks for trying it.\n\n"
+    "Psst. Testing out the original code or modification you did to it? Then press\n"
+    "Z to set a standard scale and rotation factor. On a 486dx4 100mhz 256kb cache\n"
+    "60ns DRAM, and an awful PCI Trio32 S3 graphics card:\n"
+    "                       I=~43fps  F=~7fps  M=~5fps\n"
+    "      I/Grayscale Bilinear=~27fps  Trilinear=~23fps  Hyperlinear=~21.5fps\n"
+    "                        I/Color Bilinear=~19fps\n\n"
+    "\"A picture turned is a picture learned.\"\n\n";

@@ -1,0 +1,108 @@
+#include "driver/view_commands.h"
+
+#include "filters/filters.h"
+#include "transform/rotate_scale.h"
+
+namespace {
+
+constexpr double ROTATE_STEP = 0.0122718359375; // Left arrow: 2 pi / 512, as the keys had it
+constexpr double ROTATE_FAST = 0.0981746875;    // Ctrl+Left: eight times as fast
+constexpr double SCALE_STEP = 0.05;
+constexpr double SCALE_FAST = 0.5;
+constexpr double EIGHTH_TURN = 0.7853975;
+constexpr double FULL_TURN = 6.28318;
+
+// Every command adds a double constant and rounds back to single precision.
+void add(float &value, double step) { value = static_cast<float>(static_cast<double>(value) + step); }
+
+} // namespace
+
+ViewState initial_view_state()
+{
+    ViewState view{};
+    view.scale = static_cast<float>(1.05);
+    view.spin = static_cast<float>(-2 * ROTATE_STEP);
+    view.angle = static_cast<float>(ROTATE_STEP);
+    view.method = METHOD_FIXED;
+    view.filter = 0;
+    view.grayscale = true;
+    view.frames = 0;
+    view.last_key = 126;
+    return view;
+}
+
+void apply_key(ViewState &view, int code)
+{
+    switch (code) {
+    case 'A': view.filter = 3; break;
+    case 'B': view.filter = 2; break;
+    case 'C': view.grayscale = false; break;
+    case 'F': view.method = METHOD_FLOAT; break;
+    case 'G': view.grayscale = true; break;
+    case 'H': view.filter = 4; break;
+    case 'I': view.method = METHOD_FIXED; break;
+    case 'M': view.method = METHOD_MATHEMATICAL; break;
+    case 'N': view.filter = 1; break;
+    case 'S': add(view.angle, -EIGHTH_TURN); view.spin = 0; break;
+    case 'T': view.filter = 3; break;
+    case 'U': add(view.angle, EIGHTH_TURN); view.spin = 0; break;
+    case 'W': view.method = METHOD_NONE; break;
+    case 'Y':
+        view.scale = 1.0f;
+        view.spin = 0;
+        view.angle = 0;
+        break;
+    case 'Z': // the standard setting the closing text's frame rates refer to
+        view.scale = 0.5f;
+        view.spin = static_cast<float>(-0.1);
+        view.angle = static_cast<float>(1.570795);
+        break;
+    default: break;
+    }
+}
+
+void apply_extended_key(ViewState &view, int code)
+{
+    switch (code) {
+    case 72: add(view.scale, -SCALE_STEP); break;  // Up
+    case 80: add(view.scale, SCALE_STEP); break;   // Down
+    case 75: add(view.spin, ROTATE_STEP); break;   // Left
+    case 77: add(view.spin, -ROTATE_STEP); break;  // Right
+    case 115: add(view.spin, ROTATE_FAST); break;  // Ctrl+Left
+    case 116: add(view.spin, -ROTATE_FAST); break; // Ctrl+Right
+    case 141: add(view.scale, -SCALE_FAST); break; // Ctrl+Up
+    case 145: add(view.scale, SCALE_FAST); break;  // Ctrl+Down
+    default: break;
+    }
+}
+
+void advance_angle(ViewState &view)
+{
+    // The wrap tests the unrounded sum, then the rounded angle, at most once each.
+    const double sum = static_cast<double>(view.angle) + static_cast<double>(view.spin);
+    view.angle = static_cast<float>(sum);
+    if (sum > FULL_TURN)
+        view.angle = static_cast<float>(sum - FULL_TURN);
+    if (view.angle < -FULL_TURN)
+        view.angle = static_cast<float>(static_cast<double>(view.angle) + FULL_TURN);
+}
+
+void draw_view(const ViewState &view)
+{
+    switch (view.method) {
+    case METHOD_FIXED: FixedRotateScale(view.scale, view.angle); break;
+    case METHOD_FLOAT: FloatRotateScale(view.scale, view.angle); break;
+    case METHOD_MATHEMATICAL: MathematicalRotateScale(view.scale, view.angle); break;
+    default: break; // METHOD_NONE: the window keeps the last picture
+    }
+}
+
+void filter_view(const ViewState &view)
+{
+    switch (view.filter) {
+    case 2: view.grayscale ? bilinear() : color_bilinear(); break;
+    case 3: view.grayscale ? trilinear() : accurate_color_bilinear(); break;
+    case 4: if (view.grayscale) hyperlinear(); break; // colour mode has no fourth filter
+    default: break; // 0 and 1: none
+    }
+}

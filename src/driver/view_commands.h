@@ -1,0 +1,14 @@
+// The view state the frame loop starts with, and how keys and frames change it.
+#pragma once
+
+#include "common/view_state.h"
+
+ViewState initial_view_state();
+
+void apply_key(ViewState &view, int code);          // a first code, upper-cased
+void apply_extended_key(ViewState &view, int code); // the second code of an extended key
+void advance_angle(ViewState &view);                // angle += spin, wrapped once by 2 pi
+
+// The method and the post-filter the state selects, or none.
+void draw_view(const ViewState &view);
+void filter_view(const ViewState &view);
