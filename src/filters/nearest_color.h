@@ -1,0 +1,32 @@
+// Nearest palette colour to a target colour: the smallest sum of absolute
+// component differences, the lowest index among equally near entries. Every
+// search path gives the same answers; nearest_color_search() picks the fastest
+// one this machine runs, and the plain one is always there.
+#pragma once
+#include <span>
+
+// The palette split by component, so that vector paths load 16 or 32
+// entries of one component at once. Components are 0 to 63.
+struct PaletteColumns {
+  alignas(32) unsigned char red[256];
+  alignas(32) unsigned char green[256];
+  alignas(32) unsigned char blue[256];
+};
+
+void split_palette(PaletteColumns &columns); // from palette
+
+// Target components are 0 to 63. Returns the palette index.
+using NearestColorSearch = int (*)(const PaletteColumns &columns, int red, int green, int blue);
+
+struct NearestColorPath {
+  const char *name;
+  NearestColorSearch search;
+};
+
+// The paths this machine runs, the plain one first, the fastest last.
+std::span<const NearestColorPath> nearest_color_paths();
+NearestColorSearch nearest_color_search();
+
+int nearest_color_plain(const PaletteColumns &columns, int red, int green, int blue);
+int nearest_color_sse2(const PaletteColumns &columns, int red, int green, int blue);
+int nearest_color_avx2(const PaletteColumns &columns, int red, int green, int blue);
