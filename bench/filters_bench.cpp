@@ -1,5 +1,6 @@
 // One pass of each post-filter over a frame drawn at the standard Z setting,
-// and the one-time computation of the blend table.
+// the one-time computation of the blend table, and the nearest-colour search
+// alone on each of its paths.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
