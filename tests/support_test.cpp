@@ -1,0 +1,385 @@
+// The shared test helpers checked against the file formats and against
+// independent readers and writers (Pillow), and the bundled samples checked
+// for the one BMP layout the program reads.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bmp_writer.h"
+#include "png_reader.h"
+#include "run_program.h"
+#include "test_card.h"
+
+namespace {
+
+const std::string PYTHON = "/usr/bin/python3"; // Debian's, with Pillow
+const std::string SAMPLES = std::string(QUILVEN_SOURCE_DIR) + "/samples/";
+
+uint32_t le32(const std::vector<uint8_t> &b, size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+uint16_t le16(const std::vector<uint8_t> &b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+
+std::vector<uint8_t> read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot open " + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Pixels that differ in every row and column, and a table that is no ramp.
+IndexedImage marked_image(int width, int height)
+{
+    IndexedImage image = solid_image(width, height, 0);
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c)
+            image.pixels[static_cast<size_t>(r) * width + c] = static_cast<uint8_t>(r * 40 + c + 1);
+    for (int i = 0; i < 1024; ++i)
+        image.bgr0_palette[i] = static_cast<uint8_t>(i * 7 + 3);
+    return image;
+}
+
+std::string hex(const std::vector<uint8_t> &bytes)
+{
+    std::string s;
+    char two[3];
+    for (uint8_t b : bytes) {
+        std::snprintf(two, sizeof two, "%02x", b);
+        s += two;
+    }
+    return s;
+}
+
+// The common layout, field by field, for a file of the given picture size.
+void expect_common_layout(const std::vector<uint8_t> &f, uint32_t width, uint32_t height)
+{
+    const uint32_t stride = (width + 3) / 4 * 4;
+    ASSERT_GE(f.size(), 54u);
+    EXPECT_EQ(f[0], 'B');
+    EXPECT_EQ(f[1], 'M');
+    EXPECT_EQ(le32(f, 2), f.size()) << "file size field";
+    EXPECT_EQ(le32(f, 10), 1078u) << "pixel data offset";
+    EXPECT_EQ(le32(f, 14), 40u) << "info header size";
+    EXPECT_EQ(le32(f, 18), width);
+    EXPECT_EQ(le32(f, 22), height);
+    EXPECT_EQ(le16(f, 26), 1) << "planes";
+    EXPECT_EQ(f[28], 8) << "bits per pixel";
+    EXPECT_EQ(f[29], 0);
+    EXPECT_EQ(le32(f, 30), 0u) << "compression";
+    const uint32_t used = le32(f, 46);
+    EXPECT_TRUE(used == 0 || used == 256) << "colours used " << used;
+    EXPECT_EQ(f.size(), 1078u + stride * height);
+}
+
+TEST(BmpWriter, WritesTheCommonLayoutBottomRowFirstWithFiller)
+{
+    const IndexedImage image = marked_image(30, 3);
+    BmpFields fields;
+    fields.filler = 0xAB;
+    const std::vector<uint8_t> f = encode_bmp(image, fields);
+    expect_common_layout(f, 30, 3);
+    EXPECT_EQ(le32(f, 34), 96u) << "image size";
+    EXPECT_TRUE(std::equal(image.bgr0_palette.begin(), image.bgr0_palette.end(), f.begin() + 54));
+    for (int stored = 0; stored < 3; ++stored) {
+        const size_t at = 1078 + 32 * stored;
+        for (int c = 0; c < 30; ++c)
+            EXPECT_EQ(f[at + c], (2 - stored) * 40 + c + 1) << "stored row " << stored << " column " << c;
+        EXPECT_EQ(f[at + 30], 0xAB);
+        EXPECT_EQ(f[at + 31], 0xAB);
+    }
+}
+
+TEST(BmpWriter, PadsEveryWidthToAMultipleOfFour)
+{
+    const struct {
+        int width;
+        size_t stride;
+    } cases[] = {{1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 8}, {30, 32}, {32, 32}, {255, 256}, {257, 260}, {65535, 65536}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(bmp_stride(c.width), c.stride);
+        BmpFields fields;
+        fields.filler = 0x5A;
+        const std::vector<uint8_t> f = encode_bmp(solid_image(c.width, 2, 0xC3), fields);
+        expect_common_layout(f, static_cast<uint32_t>(c.width), 2);
+        for (size_t row = 0; row < 2; ++row)
+            for (size_t i = 0; i < c.stride; ++i)
+                ASSERT_EQ(f[1078 + row * c.stride + i], i < static_cast<size_t>(c.width) ? 0xC3 : 0x5A) << i;
+    }
+    EXPECT_EQ(encode_bmp(solid_image(1, 65535, 7)).size(), 1078u + 4 * 65535);
+    for (auto [w, h] : {std::pair{0, 10}, std::pair{10, 0}}) {
+        const std::vector<uint8_t> f = encode_bmp(solid_image(w, h, 1));
+        EXPECT_EQ(f.size(), 1078u);
+        EXPECT_EQ(le32(f, 18), static_cast<uint32_t>(w));
+        EXPECT_EQ(le32(f, 22), static_cast<uint32_t>(h));
+    }
+}
+
+TEST(BmpWriter, RawFieldsChangeOnlyTheirBytesAndTruncationCutsTheFile)
+{
+    const IndexedImage image = marked_image(5, 4);
+    const std::vector<uint8_t> plain = encode_bmp(image);
+    BmpFields fields;
+    fields.bits_per_pixel = 0x0118;
+    fields.width_field = 0x00010105;
+    fields.height_field = 0xFFFFFFFC; // -4: a top-down file's sign
+    const std::vector<uint8_t> raw = encode_bmp(image, fields);
+    ASSERT_EQ(raw.size(), plain.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if ((i >= 18 && i < 26) || i == 28 || i == 29)
+            continue;
+        ASSERT_EQ(raw[i], plain[i]) << "byte " << i;
+    }
+    EXPECT_EQ(le32(raw, 18), 0x00010105u);
+    EXPECT_EQ(le32(raw, 22), 0xFFFFFFFCu);
+    EXPECT_EQ(raw[28], 0x18);
+    EXPECT_EQ(raw[29], 0x01);
+
+    for (size_t length : {size_t{0}, size_t{28}, size_t{1078}, plain.size() - 1}) {
+        fields = {};
+        fields.truncate_at = length;
+        const std::vector<uint8_t> cut = encode_bmp(image, fields);
+        ASSERT_EQ(cut.size(), length);
+        EXPECT_TRUE(std::equal(cut.begin(), cut.end(), plain.begin())) << length;
+    }
+    fields.truncate_at = plain.size() + 100;
+    EXPECT_EQ(encode_bmp(image, fields), plain);
+    EXPECT_THROW(encode_bmp(IndexedImage{3, 3, {1, 2}, {}}), std::invalid_argument);
+}
+
+// Pillow decodes the written file to the same picture and colour table.
+TEST(BmpWriter, PillowReadsThePictureBack)
+{
+    const IndexedImage image = marked_image(30, 5);
+    const std::string path = testing::TempDir() + "/support_pillow.bmp";
+    BmpFields fields;
+    fields.filler = 0xFF;
+    write_bmp(path, image, fields);
+    const RunResult r = run_command({PYTHON, "-c",
+                                     "import sys; from PIL import Image\n"
+                                     "im = Image.open(sys.argv[1])\n"
+                                     "print(im.format, im.mode, im.size[0], im.size[1])\n"
+                                     "print(im.tobytes().hex())\n"
+                                     "print(bytes(im.getpalette()).hex())\n",
+                                     path},
+                                    "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<uint8_t> rgb;
+    for (int i = 0; i < 256; ++i)
+        rgb.insert(rgb.end(), {image.bgr0_palette[4 * i + 2], image.bgr0_palette[4 * i + 1], image.bgr0_palette[4 * i]});
+    EXPECT_EQ(r.out, "BMP P 30 5\n" + hex(image.pixels) + "\n" + hex(rgb) + "\n");
+}
+
+// Pillow writes indexed PNGs of 8 and 4 bits; the reader gives back the
+// indices and the PLTE entries it was given.
+TEST(PngReader, ReadsIndexedPngsThatPillowWrites)
+{
+    const struct {
+        int bits, colours;
+    } cases[] = {{8, 256}, {4, 16}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bits);
+        const std::string path = testing::TempDir() + "/support_" + std::to_string(c.bits) + ".png";
+        const RunResult r = run_command(
+            {PYTHON, "-c",
+             "import sys; from PIL import Image\n"
+             "n = int(sys.argv[2]); im = Image.new('P', (13, 7))\n"
+             "im.putdata([(x * 7 + y * 3) % n for y in range(7) for x in range(13)])\n"
+             "im.putpalette([(i * k + 11) % 256 for i in range(n) for k in (1, 5, 17)])\n"
+             "im.save(sys.argv[1], bits=int(sys.argv[3]))\n",
+             path, std::to_string(c.colours), std::to_string(c.bits)},
+            "");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const PngImage png = read_png(path);
+        EXPECT_EQ(png.width, 13);
+        EXPECT_EQ(png.height, 7);
+        EXPECT_EQ(png.bit_depth, c.bits);
+        ASSERT_EQ(png.pixels.size(), 13u * 7);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 13; ++x)
+                ASSERT_EQ(png.pixels[y * 13 + x], (x * 7 + y * 3) % c.colours) << x << "," << y;
+        ASSERT_EQ(png.palette.size(), static_cast<size_t>(c.colours));
+        for (int i = 0; i < c.colours; ++i) {
+            EXPECT_EQ(png.palette[i][0], (i + 11) % 256);
+            EXPECT_EQ(png.palette[i][1], (i * 5 + 11) % 256);
+            EXPECT_EQ(png.palette[i][2], (i * 17 + 11) % 256);
+        }
+    }
+}
+
+TEST(PngReader, RefusesWhatIsNoIndexedPng)
+{
+    const std::string rgb = testing::TempDir() + "/support_rgb.png";
+    const RunResult r = run_command(
+        {PYTHON, "-c", "import sys; from PIL import Image; Image.new('RGB', (4, 4)).save(sys.argv[1])", rgb}, "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_THROW(read_png(rgb), std::runtime_error);
+    const std::string bmp = testing::TempDir() + "/support_not.png";
+    write_bmp(bmp, solid_image(4, 4, 0));
+    EXPECT_THROW(read_png(bmp), std::runtime_error);
+    EXPECT_THROW(read_png(testing::TempDir() + "/no such file.png"), std::runtime_error);
+}
+
+TEST(RunCommand, PassesStdinAndCapturesBothStreamsAndTheExitCode)
+{
+    std::string input("key\0codes\x1b", 10);
+    input += std::string(1 << 20, 'x'); // more than a pipe holds
+    const RunResult r = run_command({"/bin/sh", "-c", "cat; head -c 300000 /dev/zero >&2; exit 3"}, input);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out, input);
+    EXPECT_EQ(r.err, std::string(300000, '\0'));
+}
+
+TEST(RunCommand, AddsReplacesAndRemovesEnvironmentVariables)
+{
+    setenv("SUPPORT_TEST_KEPT", "kept", 1);
+    setenv("SUPPORT_TEST_REPLACED", "old", 1);
+    setenv("SUPPORT_TEST_REMOVED", "there", 1);
+    const RunResult r = run_command(
+        {"/bin/sh", "-c",
+         "printf '%s|%s|%s|%s' \"$SUPPORT_TEST_KEPT\" \"$SUPPORT_TEST_REPLACED\" \"${SUPPORT_TEST_REMOVED-unset}\" "
+         "\"$SUPPORT_TEST_ADDED\""},
+        "", {"SUPPORT_TEST_REPLACED=new", "SUPPORT_TEST_REMOVED", "SUPPORT_TEST_ADDED=a=b"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "kept|new|unset|a=b");
+}
+
+TEST(RunCommand, ReportsSignalsAndKillsTheWholeGroupAtTheTimeLimit)
+{
+    const RunResult signalled = run_command({"/bin/sh", "-c", "kill -TERM $$"}, "");
+    EXPECT_EQ(signalled.status, -SIGTERM);
+    EXPECT_FALSE(signalled.timed_out);
+
+    // The background sleep holds the pipes too; it must die with the shell.
+    const RunResult stuck = run_command({"/bin/sh", "-c", "echo started; sleep 60 & wait"}, "", {}, 1);
+    EXPECT_TRUE(stuck.timed_out);
+    EXPECT_EQ(stuck.status, -SIGKILL);
+    EXPECT_EQ(stuck.out, "started\n");
+
+    EXPECT_THROW(run_command({"/no/such/program"}, ""), std::runtime_error);
+}
+
+TEST(RunProgram, RunsTheBuiltBinary)
+{
+    const RunResult r = run_program({}, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Use: QUILVEN 'filename.bmp'\n"), std::string::npos) << r.out;
+}
+
+// The bundled pictures: the one layout the loader reads, 256 x 256.
+TEST(Samples, AreEightBitBmpsOfTheCommonLayout)
+{
+    for (const char *name : {"astronaut.bmp", "camera.bmp", "testcard.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> f = read_file(SAMPLES + name);
+        expect_common_layout(f, 256, 256);
+        EXPECT_EQ(f.size(), 66614u);
+    }
+}
+
+TEST(Samples, CameraIsGreyWithARampPalette)
+{
+    const std::vector<uint8_t> f = read_file(SAMPLES + "camera.bmp");
+    ASSERT_EQ(f.size(), 66614u);
+    for (int i = 0; i < 256; ++i)
+        for (int k = 0; k < 4; ++k)
+            ASSERT_EQ(f[54 + 4 * i + k], k < 3 ? i : 0) << "entry " << i;
+    const std::set<uint8_t> levels(f.begin() + 1078, f.end());
+    EXPECT_GT(levels.size(), 200u) << "a photograph uses most grey levels";
+}
+
+TEST(Samples, AstronautHasAnAdaptiveColourPalette)
+{
+    const std::vector<uint8_t> f = read_file(SAMPLES + "astronaut.bmp");
+    ASSERT_EQ(f.size(), 66614u);
+    std::set<std::vector<uint8_t>> colours;
+    int coloured = 0;
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t *e = &f[54 + 4 * i];
+        colours.insert({e[0], e[1], e[2]});
+        coloured += e[0] != e[1] || e[1] != e[2];
+        EXPECT_EQ(e[3], 0);
+    }
+    EXPECT_EQ(colours.size(), 256u);
+    EXPECT_GT(coloured, 128);
+    EXPECT_EQ(std::set<uint8_t>(f.begin() + 1078, f.end()).size(), 256u) << "every entry is used";
+}
+
+// samples/testcard.bmp is what make_test_card draws today.
+TEST(Samples, TestCardFileIsUpToDate)
+{
+    EXPECT_TRUE(read_file(SAMPLES + "testcard.bmp") == encode_bmp(make_test_card()))
+        << "rebuild it with tools/make_test_card (see samples/README.md)";
+}
+
+TEST(TestCard, FrameCentreLinesAndPaletteAreAsDescribed)
+{
+    const IndexedImage card = make_test_card();
+    ASSERT_EQ(card.width, 256);
+    ASSERT_EQ(card.height, 256);
+    ASSERT_EQ(card.pixels.size(), 65536u);
+    const auto at = [&](int x, int y) { return card.pixels[y * 256 + x]; };
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(at(i, 0), CARD_RED);
+        EXPECT_EQ(at(i, 255), CARD_RED);
+        EXPECT_EQ(at(0, i), CARD_RED);
+        EXPECT_EQ(at(255, i), CARD_RED);
+        if (i > 0 && i < 255) {
+            EXPECT_EQ(at(i, 128), CARD_WHITE);
+            EXPECT_EQ(at(128, i), CARD_WHITE);
+        }
+    }
+    const auto bgr = [&](int index, int k) { return card.bgr0_palette[4 * index + k]; };
+    for (int g = 0; g < CARD_GREY_COUNT; ++g) {
+        const int level = bgr(CARD_GREY_FIRST + g, 0);
+        EXPECT_EQ(bgr(CARD_GREY_FIRST + g, 1), level);
+        EXPECT_EQ(bgr(CARD_GREY_FIRST + g, 2), level);
+        EXPECT_NEAR(level, g * 255.0 / 127.0, 1.0);
+    }
+    for (int h = CARD_HUE_FIRST; h < CARD_HUE_FIRST + CARD_HUE_COUNT; ++h) {
+        const auto [lo, hi] = std::minmax({bgr(h, 0), bgr(h, 1), bgr(h, 2)});
+        EXPECT_EQ(lo, 0) << h;
+        EXPECT_EQ(hi, 255) << h;
+    }
+    EXPECT_EQ(CARD_GREY_FIRST + CARD_GREY_COUNT, 256);
+    EXPECT_EQ(CARD_HUE_FIRST + CARD_HUE_COUNT, CARD_GREY_FIRST);
+}
+
+// cos(pi r^2 / 128): white where r^2 is a multiple of 256, black where it is
+// 128 more; nothing from r = 64 on.
+TEST(TestCard, ZonePlateFollowsItsClosedForm)
+{
+    const IndexedImage card = make_test_card();
+    const auto at = [&](int x, int y) { return card.pixels[y * 256 + x]; };
+    const int white = CARD_GREY_FIRST + CARD_GREY_COUNT - 1, black = CARD_GREY_FIRST;
+    const struct {
+        int x, y, index;
+    } cases[] = {
+        {64, 64, white}, // r^2 = 0
+        {72, 72, black}, // 128
+        {80, 64, white}, // 256
+        {88, 72, black}, // 640
+        {80, 80, white}, // 512
+        {64, 1, black},  // 3969: cos(31.008 pi) = -0.9997
+        {2, 2, CARD_BACKGROUND},
+        {9, 9, CARD_BACKGROUND}, // r^2 = 6050, outside
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(at(c.x, c.y), c.index) << c.x << "," << c.y;
+}
+
+} // namespace
