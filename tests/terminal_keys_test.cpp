@@ -1,0 +1,82 @@
+// Terminal input becomes the PC's key codes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/stdin_keys.h"
+
+namespace {
+
+// Standard input becomes a pipe that stays open and empty, so the queue
+// holds only what a test translates.
+class QuietStdin : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        setenv("QUILVEN_VIDEO", "none", 1);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        dup2(fds[0], 0);
+        writer_ = fds[1];
+    }
+
+private:
+    int writer_ = -1;
+};
+const auto *const quiet = testing::AddGlobalTestEnvironment(new QuietStdin);
+
+std::vector<int> drain()
+{
+    std::vector<int> codes;
+    while (kbhit())
+        codes.push_back(getch());
+    return codes;
+}
+
+TEST(TerminalKeys, SequencesBecomePcCodes)
+{
+    struct Case {
+        const char *bytes;
+        std::vector<int> codes;
+    } cases[] = {
+        {"aZ9 ", {'a', 'Z', '9', ' '}},
+        {"\x7f\x08\r\t", {8, 8, 13, 9}},
+        {"\033[A\033[B\033[D\033[C", {0, 72, 0, 80, 0, 75, 0, 77}},
+        {"\033OA\033OD", {0, 72, 0, 75}},
+        {"\033[1;5A\033[1;5B\033[1;5D\033[1;5C", {0, 141, 0, 145, 0, 115, 0, 116}},
+        {"\033OP\033OS\033[15~\033[21~", {0, 59, 0, 62, 0, 63, 0, 68}},
+        {"\033[[A\033[[E", {0, 59, 0, 63}},
+        {"\033[H\033[F\033[2~\033[3~\033[5~\033[6~", {0, 71, 0, 79, 0, 82, 0, 83, 0, 73, 0, 81}},
+        {"\033[23~\033[24~x", {0, 133, 0, 134, 'x'}}, // F11, F12
+        {"\033[99~\033[5Zx", {'x'}}, // no PC key: consumed whole
+        {"\033x", {27, 'x'}},
+    };
+    for (const Case &c : cases) {
+        std::string bytes = c.bytes;
+        translate_terminal_keys(bytes, true);
+        EXPECT_TRUE(bytes.empty()) << c.bytes;
+        EXPECT_EQ(drain(), c.codes) << "input " << testing::PrintToString(std::string(c.bytes));
+    }
+}
+
+TEST(TerminalKeys, UnfinishedSequenceWaitsUnlessNothingMoreComes)
+{
+    std::string bytes = "q\033[1;";
+    translate_terminal_keys(bytes, false);
+    EXPECT_EQ(bytes, "\033[1;");
+    bytes += "5A";
+    translate_terminal_keys(bytes, false);
+    EXPECT_EQ(drain(), (std::vector<int>{'q', 0, 141}));
+
+    bytes = "\033";
+    translate_terminal_keys(bytes, false);
+    EXPECT_EQ(bytes, "\033");
+    translate_terminal_keys(bytes, true); // the wait ran out: a lone ESC
+    EXPECT_EQ(drain(), std::vector<int>{27});
+}
+
+} // namespace
