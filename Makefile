@@ -1,8 +1,11 @@
 # make run   install what is missing, build, run the program on a bundled image
-# make test  install what is missing, build, run every test
+# make test  install what is missing, build, run every test, then test-tsan
+# make test-tsan  the timer tests built with ThreadSanitizer (the timer's thread
+#            and the program's share a flag)
 # make bench install what is missing, build, run the benchmarks
 
 BUILD ?= build
+TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 SAMPLE ?= samples/astronaut.bmp
 
@@ -12,7 +15,7 @@ PACKAGES = cmake g++ make pkg-config libpng-dev libgtest-dev libbenchmark-dev \
 
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test test-tsan bench clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -32,9 +35,16 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) test-tsan
+
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+	    -DQUILVEN_BENCH=OFF >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target frame_timer_test
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/frame_timer_test
 
 bench: build
 	$(BUILD)/quilven-bench
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(TSAN_BUILD)

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "display/fps_overlay.h"
+#include "display/frame_timer.h"
 #include "display/screen.h"
 #include "driver/view_commands.h"
 #include "platform/keyboard.h"
@@ -26,7 +28,9 @@ void interactive_loop()
     ViewState view = initial_view_state();
     setup_graphics();
     clearcomposite();
+    setup_fps();
     show_colors();
+    change_timer();
 
     while (view.last_key != KEY_ESC) {
         if (kbhit())
@@ -36,5 +40,11 @@ void interactive_loop()
         copycomposite();
         advance_angle(view);
         ++view.frames;
+        if (second_flag) {
+            print_fps(view.frames);
+            second_flag = 0;
+            view.frames = 0;
+        }
     }
+    restore_timer();
 }

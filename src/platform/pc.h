@@ -1,9 +1,11 @@
 // The emulated PC as a whole. It powers on at the program's first call into
 // the platform (the text-mode reset at the very start of main) and powers off
-// when the process ends: the window closes and the terminal is put back.
+// when the process ends: the timer stops, the window closes and the terminal
+// is put back.
 #pragma once
 #include <memory>
 
+#include "platform/pit.h"
 #include "platform/settings.h"
 #include "platform/stdin_keys.h"
 #include "platform/video_backend.h"
@@ -15,6 +17,7 @@ struct PC {
     Settings settings;
     StdinKeys keys;
     std::unique_ptr<VideoBackend> video;
+    Pit pit; // last, so it stops first
 };
 
 PC &pc();

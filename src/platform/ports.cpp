@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "platform/pc.h"
+#include "platform/pic.h"
 #include "platform/vga.h"
 
 namespace {
@@ -24,6 +26,12 @@ void outp(unsigned port, unsigned value)
     switch (p) {
     case 0x3C2: case 0x3C6: case 0x3C8: case 0x3C9:
         vga::port_write(p, v);
+        break;
+    case 0x20:
+        pic::command_write(v);
+        break;
+    case 0x40: case 0x43:
+        pc().pit.port_write(p, v);
         break;
     default:
         break;

@@ -1,0 +1,19 @@
+// The frame timer: vector 1Ch hooked and the PIT sped up to about 100 ticks a
+// second, so that the frame loop learns when a second has passed.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "platform/interrupts.h"
+
+extern int32_t BIOS_ticks;   // input clocks since the last tick passed on to the previous handler
+extern int32_t second_ticks; // ticks since the last second mark
+// Set by the handler once a second, cleared by the frame loop: the one word
+// the two share, read anew at every test.
+extern std::atomic<int32_t> second_flag;
+static_assert(std::atomic<int32_t>::is_always_lock_free);
+extern FarAddress prev_int_1c; // vector 1Ch as change_timer found it
+
+void change_timer();
+void restore_timer();
+void timerhandler(); // the vector 1Ch handler; only the timer calls it

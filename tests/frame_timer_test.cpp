@@ -1,0 +1,226 @@
+// The frame timer and the emulated PC's timer hardware: the handler's counts
+// tick by tick, installing and restoring, the PIT's rate against the clock,
+// and the timer's end with the process.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "display/frame_timer.h"
+#include "platform/interrupts.h"
+#include "platform/pc.h"
+#include "platform/pic.h"
+#include "platform/ports.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr unsigned USER_TIMER = 0x1C;
+
+std::atomic<int> previous_calls{0};
+void previous_handler() { ++previous_calls; }
+
+void program_pit(uint8_t low, uint8_t high)
+{
+    outp(0x43, 0x34);
+    outp(0x40, low);
+    outp(0x40, high);
+}
+
+// Every test leaves vector 1Ch and the PIT as it found them: the power-on
+// handler and the standard rate.
+class FrameTimer : public testing::Test {
+protected:
+    void SetUp() override { found_ = dos_getvect(USER_TIMER); }
+    void TearDown() override
+    {
+        program_pit(0, 0);
+        dos_setvect(USER_TIMER, found_);
+    }
+
+    // Counts from 0, the previous handler a counting one, and the PIT stopped
+    // (a command without its divisor stops the count), so that every tick
+    // comes from the test.
+    static void hook_for_direct_ticks()
+    {
+        outp(0x43, 0x34);
+        BIOS_ticks = 0;
+        second_ticks = 0;
+        second_flag = 0;
+        previous_calls = 0;
+        prev_int_1c = code_address(previous_handler);
+        dos_setvect(USER_TIMER, code_address(timerhandler));
+    }
+
+    FarAddress found_;
+};
+
+TEST_F(FrameTimer, PowerOnHandlerDoesNothing)
+{
+    EXPECT_NE(found_, code_address(timerhandler));
+    outp(0x43, 0x34);
+    const uint64_t eoi = pic::end_of_interrupts();
+    raise_interrupt(USER_TIMER);
+    EXPECT_EQ(pic::end_of_interrupts(), eoi);
+}
+
+TEST_F(FrameTimer, TicksArePassedOnSecondsMarkedAndInterruptsEnded)
+{
+    hook_for_direct_ticks();
+    // Six additions of 11931 are the first to reach 65536, so every sixth
+    // tick is passed on. Marks every 100 ticks, except that tick 300 is
+    // passed on and its mark falls on 301.
+    std::set<int> marks = {100, 200};
+    for (int tick = 301; tick <= 1200; tick += 100)
+        marks.insert(tick);
+    int last_mark = 0;
+    for (int tick = 1; tick <= 1200; ++tick) {
+        const uint64_t eoi = pic::end_of_interrupts();
+        const int previous = previous_calls;
+        raise_interrupt(USER_TIMER);
+        const bool passed = tick % 6 == 0;
+        const bool marked = marks.count(tick) == 1;
+        if (marked)
+            last_mark = tick;
+        ASSERT_EQ(previous_calls - previous, passed ? 1 : 0) << "tick " << tick;
+        ASSERT_EQ(pic::end_of_interrupts() - eoi, passed ? 0u : 1u) << "tick " << tick;
+        ASSERT_EQ(BIOS_ticks, 11931 * (tick % 6)) << "tick " << tick;
+        ASSERT_EQ(second_ticks, tick - last_mark) << "tick " << tick;
+        ASSERT_EQ(second_flag, marked ? 1 : 0) << "tick " << tick;
+        second_flag = 0; // as the frame loop does
+    }
+}
+
+TEST_F(FrameTimer, FlagNobodyClearsStaysSetWhileMarksGoOn)
+{
+    hook_for_direct_ticks();
+    const struct {
+        int tick, second_ticks, flag;
+    } expected[] = {{99, 99, 0}, {100, 0, 1}, {150, 50, 1}, {200, 0, 1}, {250, 50, 1}};
+    int tick = 0;
+    for (const auto &e : expected) {
+        while (tick < e.tick) {
+            raise_interrupt(USER_TIMER);
+            ++tick;
+        }
+        EXPECT_EQ(second_ticks, e.second_ticks) << "tick " << tick;
+        EXPECT_EQ(second_flag, e.flag) << "tick " << tick;
+    }
+}
+
+std::vector<PortWrite> timer_writes(const std::vector<PortWrite> &writes)
+{
+    std::vector<PortWrite> timer;
+    for (const PortWrite &w : writes)
+        if (w.first == 0x40 || w.first == 0x43)
+            timer.push_back(w);
+    return timer;
+}
+
+TEST_F(FrameTimer, RestoreGivesBackTheVectorFoundAndTheStandardRate)
+{
+    // Whatever was there before: the power-on handler, or one of the test's.
+    for (const FarAddress before : {found_, code_address(previous_handler)}) {
+        dos_setvect(USER_TIMER, before);
+        port_trace_start();
+        change_timer();
+        EXPECT_EQ(prev_int_1c, before);
+        EXPECT_EQ(dos_getvect(USER_TIMER), code_address(timerhandler));
+        EXPECT_EQ(pc().pit.divisor(), 11931u);
+        std::this_thread::sleep_for(50ms);
+        restore_timer();
+        const std::vector<PortWrite> expected = {{0x43, 0x34}, {0x40, 0x9B}, {0x40, 0x2E},
+                                                 {0x43, 0x34}, {0x40, 0x00}, {0x40, 0x00}};
+        EXPECT_EQ(timer_writes(port_trace_take()), expected);
+        EXPECT_EQ(dos_getvect(USER_TIMER), before);
+        EXPECT_EQ(pc().pit.divisor(), 65536u);
+
+        // From here on no tick reaches the handler.
+        const int32_t bios_ticks = BIOS_ticks, ticks = second_ticks;
+        std::this_thread::sleep_for(150ms);
+        EXPECT_EQ(BIOS_ticks, bios_ticks);
+        EXPECT_EQ(second_ticks, ticks);
+    }
+}
+
+// Tick times, taken on the timer's thread. Each tick also takes 3 ms of the
+// thread's time, a heavily loaded machine: a timer that counted each period
+// from the end of the last tick would run 30 % slow.
+std::atomic<int> timed_ticks{0};
+std::atomic<Clock::rep> first_tick{0}, last_tick{0};
+constexpr int TIMED_PERIODS = 300;
+
+void timed_handler()
+{
+    const Clock::rep now = Clock::now().time_since_epoch().count();
+    const int n = ++timed_ticks;
+    if (n == 1)
+        first_tick = now;
+    if (n == 1 + TIMED_PERIODS)
+        last_tick = now;
+    std::this_thread::sleep_for(3ms);
+}
+
+TEST_F(FrameTimer, PitTicksAtItsInputClockOverTheDivisorWithoutDrift)
+{
+    dos_setvect(USER_TIMER, code_address(timed_handler));
+    program_pit(0x9B, 0x2E);
+    const Clock::time_point give_up = Clock::now() + 20s;
+    while (timed_ticks <= TIMED_PERIODS && Clock::now() < give_up)
+        std::this_thread::sleep_for(10ms);
+    program_pit(0, 0);
+    ASSERT_GT(timed_ticks, TIMED_PERIODS);
+
+    // 300 periods of 11931 input clocks: 2.99979 s. The bounds leave room
+    // for a tick thread woken late on a loaded machine.
+    const double seconds = std::chrono::duration<double>(Clock::duration(last_tick - first_tick)).count();
+    const double expected = TIMED_PERIODS * 11931.0 / 1193182.0;
+    EXPECT_NEAR(seconds, expected, 0.03 * expected);
+}
+
+// The whole timer as the frame loop meets it: the loop polls and clears the
+// flag from its own thread while the ticks raise it on the timer's.
+TEST_F(FrameTimer, SecondMarksReachAPollingLoopAboutOnceASecond)
+{
+    second_flag = 0; // not a mark left over from an earlier test
+    change_timer();
+    std::vector<Clock::time_point> marks;
+    const Clock::time_point end = Clock::now() + 3500ms;
+    while (Clock::now() < end) {
+        if (second_flag) {
+            marks.push_back(Clock::now());
+            second_flag = 0;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    restore_timer();
+
+    // Marks 100 ticks apart, once 101: 0.99993 s or 1.00993 s.
+    ASSERT_GE(marks.size(), 3u);
+    ASSERT_LE(marks.size(), 4u);
+    for (size_t i = 1; i < marks.size(); ++i)
+        EXPECT_NEAR(std::chrono::duration<double>(marks[i] - marks[i - 1]).count(), 1.005, 0.05) << "mark " << i;
+}
+
+// exit() while the timer runs at full rate into the program's handler: the PC
+// stops the timer's thread on the way out, so the process ends with its own
+// status and nothing of the timer is left running.
+TEST(FrameTimerDeathTest, ExitWhileTheTimerRunsEndsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            change_timer();
+            std::this_thread::sleep_for(100ms);
+            std::exit(3);
+        },
+        testing::ExitedWithCode(3), "");
+}
+
+} // namespace
