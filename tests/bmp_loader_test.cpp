@@ -138,6 +138,21 @@ TEST_F(Loader, ShortFileReadsMissingBytesAsZero)
     }
 }
 
+// The largest header a 16-bit width and height allow, on a file of a few
+// bytes: 65536 x 65535 bytes of thrashing area, nearly all of it missing
+// from the file, so the copied square reads as 0.
+TEST_F(Loader, HugeHeaderOnATinyFileLoadsZeros)
+{
+    BmpFields fields;
+    fields.width_field = 65535;
+    fields.height_field = 65535;
+    fields.truncate_at = 1078 + 100;
+    write_bmp(path, marked_image(16, 16), fields);
+    ASSERT_EQ(LoadTestImage(path.c_str()), 1);
+    for (int i = 0; i < TEXTURE_BYTES; ++i)
+        ASSERT_EQ(texture[i], 0) << i;
+}
+
 TEST_F(Loader, PathThatIsNoReadableFileReturnsZeroAndDoesNothing)
 {
     for (const std::string &p : {std::string("/no/such/file.bmp"), temp_path("")}) {

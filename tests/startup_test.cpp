@@ -144,6 +144,25 @@ TEST(Startup, EveryOutOfMemoryPathReportsAndEndsWithZero)
     }
 }
 
+// With the address space too small for a 65536 x 65535 thrashing area the
+// loader says so and ends; it never crashes.
+TEST(Startup, HugeHeaderWithoutTheMemoryForItIsReported)
+{
+    const std::string path = temp_path("huge.bmp");
+    BmpFields fields;
+    fields.width_field = 65535;
+    fields.height_field = 65535;
+    fields.truncate_at = 1078 + 100;
+    write_bmp(path, solid_image(16, 16, 1), fields);
+    const RunResult r = run_command({"sh", "-c", "ulimit -v 2000000 && exec \"$0\" \"$1\"", QUILVEN_BINARY, path},
+                                    "", HEADLESS);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::regex_match(
+        r.out, std::regex(regex_escape(BANNER + PROGRESS + "Load image [" + path + "].\n") +
+                          R"(Not enough memory \(\d+\) for temporary bitmap thrashing area\.\n)")))
+        << r.out;
+}
+
 TEST(Startup, EmptyImageHasNoThrashingArea)
 {
     for (auto [w, h] : {std::pair{0, 10}, std::pair{10, 0}}) {
