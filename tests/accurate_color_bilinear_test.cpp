@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <initializer_list>
 #include <random>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "common/buffers.h"
 #include "filter_frames.h"
 #include "filters/filters.h"
+#include "reference_filters.h"
 
 namespace {
 
@@ -82,29 +82,14 @@ TEST_F(AccurateColorBilinearTest, UniformWindowBecomesTheLowestEntryOfItsColour)
 // a search that keeps the first strictly nearer entry.
 TEST_F(AccurateColorBilinearTest, MatchesTheReplayedScanOnRandomPalettesAndFrames) {
   std::mt19937 rng(43);
-  std::vector<uint8_t> pal;
-  const auto step = [&pal](const Neighbour &p) {
-    int target[3];
-    for (int c = 0; c < 3; ++c) {
-      const int sum4 = pal[3 * p(0, -1) + c] + pal[3 * p(0, 1) + c] + pal[3 * p(-1, 0) + c] + pal[3 * p(1, 0) + c];
-      target[c] = (sum4 + 4 * pal[3 * p(0, 0) + c]) / 8;
-    }
-    int best = -1, best_distance = 0;
-    for (int k = 0; k < 256; ++k) {
-      const int d = std::abs(pal[3 * k] - target[0]) + std::abs(pal[3 * k + 1] - target[1]) +
-                    std::abs(pal[3 * k + 2] - target[2]);
-      if (best < 0 || d < best_distance)
-        best = k, best_distance = d;
-    }
-    return (uint8_t)best;
-  };
   for (int distinct : {256, 256, 30, 4}) {
-    pal = random_palette(rng, distinct);
+    const std::vector<uint8_t> pal = random_palette(rng, distinct);
     set_palette(pal);
     const Frame frame = random_frame(rng);
     write_composite(frame);
     accurate_color_bilinear();
-    EXPECT_EQ(read_composite(), replay_scan(frame, step)) << distinct << " distinct colours";
+    EXPECT_EQ(read_composite(), replay_scan(frame, accurate_color_bilinear_step(pal)))
+        << distinct << " distinct colours";
   }
 }
 

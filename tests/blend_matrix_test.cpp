@@ -3,8 +3,6 @@
 // the scan from a copy.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <utility>
@@ -13,26 +11,9 @@
 #include "common/buffers.h"
 #include "filter_frames.h"
 #include "filters/filters.h"
+#include "reference_filters.h"
 
 namespace {
-
-// Nearest by the sum of absolute differences; the first of equals, as
-// min_element gives it.
-std::vector<uint8_t> reference_matrix(const std::vector<uint8_t> &pal) {
-  std::vector<uint8_t> matrix(MATRIX_BYTES);
-  for (int i = 0; i < 256; ++i)
-    for (int j = 0; j < 256; ++j) {
-      int blend[3];
-      for (int c = 0; c < 3; ++c)
-        blend[c] = (pal[3 * i + c] + 3 * pal[3 * j + c]) / 4;
-      std::vector<int> distance(256);
-      for (int k = 0; k < 256; ++k)
-        distance[k] = std::abs(pal[3 * k] - blend[0]) + std::abs(pal[3 * k + 1] - blend[1]) +
-                      std::abs(pal[3 * k + 2] - blend[2]);
-      matrix[i * 256 + j] = (uint8_t)(std::min_element(distance.begin(), distance.end()) - distance.begin());
-    }
-  return matrix;
-}
 
 std::vector<uint8_t> computed_matrix(const std::vector<uint8_t> &pal, std::string *printed = nullptr) {
   set_palette(pal);
@@ -106,13 +87,6 @@ TEST_F(BlendMatrixTest, PrintsOneDotPerRowThenALineEnd) {
   EXPECT_EQ(printed, std::string(256, '.') + "\n");
 }
 
-uint8_t color_bilinear_step(const Neighbour &p) {
-  int t = palette_matrix[p(0, -1) * 256 + p(0, 0)];
-  for (auto [dr, dc] : {std::pair{0, 1}, {-1, 0}, {1, 0}}) // right, up, down
-    t = palette_matrix[p(dr, dc) * 256 + t];
-  return (uint8_t)t;
-}
-
 // A random table has no symmetry, so a swapped row and column or a changed
 // order of lookups shows at once.
 TEST_F(BlendMatrixTest, ColorBilinearMatchesTheReplayedScan) {
@@ -123,7 +97,7 @@ TEST_F(BlendMatrixTest, ColorBilinearMatchesTheReplayedScan) {
     const Frame frame = random_frame(rng, round == 0 ? 256 : 12);
     write_composite(frame);
     color_bilinear();
-    EXPECT_EQ(read_composite(), replay_scan(frame, color_bilinear_step)) << "round " << round;
+    EXPECT_EQ(read_composite(), replay_scan(frame, color_bilinear_step(palette_matrix))) << "round " << round;
   }
 }
 

@@ -1,6 +1,6 @@
 // The grayscale filters and what all five post-filters share: the worked
 // single-pixel examples to the digit, frames they must leave alone, the
-// pixels each may write, compounding, and a slow replay from a copy.
+// pixels each may write, compounding, and the slow replays of reference_filters.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,6 +10,7 @@
 #include "common/buffers.h"
 #include "filter_frames.h"
 #include "filters/filters.h"
+#include "reference_filters.h"
 
 namespace {
 
@@ -153,16 +154,6 @@ TEST_F(FiltersTest, SecondPassFiltersTheFirstPassResult) {
 
 // Closed forms of the weights, read from a replay of the scan.
 TEST_F(FiltersTest, BilinearAndTrilinearMatchTheReplayedScan) {
-  const auto bilinear_step = [](const Neighbour &p) {
-    return (uint8_t)((p(0, -1) + p(0, 1) + p(-1, 0) + p(1, 0) + 4 * p(0, 0)) / 8);
-  };
-  const auto trilinear_step = [](const Neighbour &p) {
-    int sum8 = 0;
-    for (int dr = -1; dr <= 1; ++dr)
-      for (int dc = -1; dc <= 1; ++dc)
-        sum8 += (dr || dc) ? p(dr, dc) : 0;
-    return (uint8_t)((sum8 + 8 * p(0, 0)) / 16);
-  };
   std::mt19937 rng(17);
   for (int round = 0; round < 3; ++round) {
     const Frame frame = random_frame(rng, round == 0 ? 256 : 8);
@@ -180,26 +171,13 @@ TEST_F(FiltersTest, BilinearAndTrilinearMatchTheReplayedScan) {
 TEST_F(FiltersTest, HyperlinearMatchesAnInPlaceReplay) {
   std::mt19937 rng(19);
   const Frame frame = random_frame(rng);
-  std::vector<std::vector<int>> grid(SCREEN_HEIGHT, std::vector<int>(SCREEN_WIDTH));
-  for (int row = 0; row < SCREEN_HEIGHT; ++row)
-    for (int column = 0; column < SCREEN_WIDTH; ++column)
-      grid[row][column] = at(frame, row, column);
-  for (int row = 1; row <= 198; ++row)
-    for (int column = 61; column <= 258; ++column) {
-      int sum8 = -grid[row][column];
-      for (int dr = -1; dr <= 1; ++dr)
-        for (int dc = -1; dc <= 1; ++dc)
-          sum8 += grid[row + dr][column + dc];
-      const int value = (sum8 + 8 * grid[row][column]) / 16;
-      for (auto [dr, dc] : {std::pair{-1, -1}, {-1, 1}, {1, -1}, {1, 1}})
-        grid[row + dr][column + dc] = value;
-    }
+  const Frame expected = replay_hyperlinear(frame);
   write_composite(frame);
   hyperlinear();
   const Frame after = read_composite();
   for (int row = 0; row < SCREEN_HEIGHT; ++row)
     for (int column = 0; column < SCREEN_WIDTH; ++column)
-      ASSERT_EQ(at(after, row, column), grid[row][column]) << "row " << row << ", column " << column;
+      ASSERT_EQ(at(after, row, column), at(expected, row, column)) << "row " << row << ", column " << column;
 }
 
 } // namespace

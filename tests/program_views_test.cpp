@@ -1,0 +1,271 @@
+// What the built program shows, run as a user runs it: keys from a file,
+// headless, the last screen saved as a PNG. Each key script ends in a view
+// state worked out by hand from the key tables; the screen must be exactly
+// the reference picture of that state's method, run through its filter once
+// for every frame that filtered it, beside the two strips. Texture and
+// colours come from the sample file read here, apart from the loader.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/buffers.h"
+#include "filter_frames.h"
+#include "png_reader.h"
+#include "reference_filters.h"
+#include "reference_views.h"
+#include "run_program.h"
+#include "temp_files.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// Key codes as a file delivers them: an extended key is 0 then its scan code.
+const std::string ESC = "\x1b";
+const std::string BACKSPACE = "\b";
+const std::string UP = "\0\x48"s;      // 72, the code of H
+const std::string DOWN = "\0\x50"s;    // 80, the code of P
+const std::string RIGHT = "\0\x4d"s;   // 77, the code of M
+const std::string CTRL_UP = "\0\x8d"s; // 141
+const std::string F1 = "\0\x3b"s;      // 59
+
+float f(double x) { return static_cast<float>(x); }
+
+const float START_SCALE = f(1.05);
+const float START_SPIN = f(-2 * 0.0122718359375);
+const float START_ANGLE = f(0.0122718359375);
+const float Z_SPIN = f(-0.1);
+const float Z_ANGLE = f(1.570795);
+constexpr double TURN = 0.7853975; // S and U, added in double
+
+// The angle after `frames` frames at this spin: each sum in double rounded
+// once, then one wrap by 6.28318 either way.
+float advanced(float angle, float spin, int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        const double sum = static_cast<double>(angle) + static_cast<double>(spin);
+        angle = f(sum > 6.28318 ? sum - 6.28318 : sum);
+        if (angle < -6.28318)
+            angle = f(static_cast<double>(angle) + 6.28318);
+    }
+    return angle;
+}
+
+// n presses of U (or S, n < 0) from angle 0 with spin 0, a frame each.
+float turned(int n)
+{
+    float angle = 0;
+    for (int i = 0; i < (n < 0 ? -n : n); ++i)
+        angle = advanced(f(static_cast<double>(angle) + (n < 0 ? -TURN : TURN)), 0, 1);
+    return angle;
+}
+
+// ---- The sample, read apart from the loader ---------------------------------
+
+struct Sample {
+    std::vector<uint8_t> texture; // 256 x 256, row 0 on top
+    std::vector<uint8_t> palette; // 256 x (red, green, blue), 0..63
+    std::vector<uint8_t> matrix;  // the slow blend table
+};
+
+// A 256 x 256 8-bit BMP of the common layout: the table of blue, green, red,
+// reserved at 54, the rows bottom up from 1078.
+const Sample &sample(const std::string &name)
+{
+    static std::map<std::string, Sample> loaded;
+    if (auto it = loaded.find(name); it != loaded.end())
+        return it->second;
+    std::ifstream in(std::string(QUILVEN_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
+    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    if (file.size() != 1078 + 256 * 256)
+        throw std::runtime_error(name + " is not a 256 x 256 sample of the common layout");
+    Sample s;
+    s.texture.resize(TEXTURE_BYTES);
+    for (int r = 0; r < 256; ++r)
+        for (int c = 0; c < 256; ++c)
+            s.texture[r * 256 + c] = file[1078 + (255 - r) * 256 + c];
+    s.palette.resize(PALETTE_BYTES);
+    for (int k = 0; k < 256; ++k)
+        for (int c = 0; c < 3; ++c)
+            s.palette[3 * k + c] = file[54 + 4 * k + 2 - c] >> 2;
+    s.matrix = reference_matrix(s.palette);
+    return loaded[name] = s;
+}
+
+// ---- Scripts -----------------------------------------------------------------
+
+enum Filter { NO_FILTER, BILINEAR, TRILINEAR, HYPERLINEAR, COLOR_BILINEAR, ACCURATE_COLOR_BILINEAR };
+
+struct Script {
+    const char *name;
+    std::string keys; // all of standard input: the first key starts the loop
+    const char *sample;
+    // The last frame that drew: its method (none when no frame ever drew)
+    // and the state it drew with.
+    Positions (*method)(float scale, float angle);
+    float scale, angle;
+    Filter filter = NO_FILTER;
+    int passes = 0; // frames that ran the filter since that drawing
+};
+
+// Frame 1 reads the key after the one that ends the start prompt; the frame
+// that reads ESC is still drawn, so it is the one on the screenshot, drawn
+// with the angle advanced once by every frame before it.
+std::vector<Script> scripts()
+{
+    const char *card = "testcard.bmp", *grey = "camera.bmp", *colour = "astronaut.bmp";
+    const float start_1 = advanced(START_ANGLE, START_SPIN, 1);
+    const float z_1 = advanced(Z_ANGLE, Z_SPIN, 1);
+    return {
+        {"fixed at start-up", "x" + ESC, card, fixed_reference, START_SCALE, START_ANGLE},
+        {"fixed after Z: the first Z starts the loop", "ZZ" + ESC, card, fixed_reference, 0.5f, z_1},
+        {"fixed after Y", "xY" + ESC, card, fixed_reference, 1, 0},
+        {"fixed after S, three Ctrl+Up: scale -0.5", "xYS" + CTRL_UP + CTRL_UP + CTRL_UP + ESC, card,
+         fixed_reference, -0.5f, turned(-1)},
+        {"float at start-up", "xF" + ESC, card, float_reference, START_SCALE, start_1},
+        {"float after Z", "xFZ" + ESC, card, float_reference, 0.5f, z_1},
+        {"float after Y", "xFY" + ESC, card, float_reference, 1, 0},
+        {"float after U, two Ctrl+Up: scale 0", "xFYU" + CTRL_UP + CTRL_UP + ESC, card, float_reference, 0,
+         turned(1)},
+        {"float after S, three Ctrl+Up: scale -0.5", "xFYS" + CTRL_UP + CTRL_UP + CTRL_UP + ESC, card,
+         float_reference, -0.5f, turned(-1)},
+        // The prompt takes only the 0 of Right arrow; frame 1 reads 77 as M.
+        {"mathematical at start-up, from Right arrow at the prompt", RIGHT + ESC, card, mathematical_reference,
+         START_SCALE, start_1},
+        {"mathematical after Z, keys in lower case", "xmz" + ESC, card, mathematical_reference, 0.5f, z_1},
+        {"mathematical after Y", "xMY" + ESC, card, mathematical_reference, 1, 0},
+        {"mathematical after U, two Ctrl+Up: scale 0", "xMYU" + CTRL_UP + CTRL_UP + ESC, card,
+         mathematical_reference, 0, turned(1)},
+        {"mathematical after S, three Ctrl+Up: scale -0.5", "xMYS" + CTRL_UP + CTRL_UP + CTRL_UP + ESC, card,
+         mathematical_reference, -0.5f, turned(-1)},
+        {"mathematical, Up arrow below scale 0", "xMY" + CTRL_UP + CTRL_UP + UP + ESC, card,
+         mathematical_reference, f(-0.05), 0},
+        {"Down arrow: its 80 is no letter P", "x" + DOWN + ESC, card, fixed_reference,
+         f(static_cast<double>(START_SCALE) + 0.05), start_1},
+        {"Up arrow: its 72 is no letter H", "x" + UP + ESC, card, fixed_reference,
+         f(static_cast<double>(START_SCALE) - 0.05), start_1},
+        {"P, Backspace and F1 change nothing", "xP" + BACKSPACE + F1 + ESC, card, fixed_reference, START_SCALE,
+         advanced(START_ANGLE, START_SPIN, 3)},
+        // The eighth turn goes just past 6.28318: its frame draws the turned
+        // angle, the wrap follows, and W keeps that picture. The per-pixel
+        // method shows the 5e-6 between the angle and its wrap.
+        {"eight U turns, then W", "xMY" + std::string(8, 'U') + "W" + ESC, card, mathematical_reference, 1,
+         f(static_cast<double>(turned(7)) + TURN)},
+        {"W before any drawing keeps the cleared window", "xW" + ESC, card, nullptr, 0, 0},
+
+        {"B: bilinear", "xYB" + ESC, grey, fixed_reference, 1, 0, BILINEAR, 1},
+        {"T: trilinear, keys in lower case", "xyt" + ESC, grey, fixed_reference, 1, 0, TRILINEAR, 1},
+        {"A in grayscale: trilinear", "xYA" + ESC, grey, fixed_reference, 1, 0, TRILINEAR, 1},
+        {"H: hyperlinear", "xYH" + ESC, grey, fixed_reference, 1, 0, HYPERLINEAR, 1},
+        {"N after B: no filter", "xYBN" + ESC, grey, fixed_reference, 1, 0},
+        {"W after B: bilinear compounds", "xYBW" + ESC, grey, fixed_reference, 1, 0, BILINEAR, 3},
+        {"G after C and B: bilinear again", "xYCBG" + ESC, grey, fixed_reference, 1, 0, BILINEAR, 1},
+
+        {"C, B: colour bilinear", "xYCB" + ESC, colour, fixed_reference, 1, 0, COLOR_BILINEAR, 1},
+        {"C, T: accurate colour bilinear", "xYCT" + ESC, colour, fixed_reference, 1, 0, ACCURATE_COLOR_BILINEAR, 1},
+        {"C, A: accurate colour bilinear", "xYCA" + ESC, colour, fixed_reference, 1, 0, ACCURATE_COLOR_BILINEAR, 1},
+        {"C, H: no filter in colour", "xYCH" + ESC, colour, fixed_reference, 1, 0},
+    };
+}
+
+// ---- The expected screen -----------------------------------------------------
+
+Frame filter_pass(const Frame &frame, Filter filter, const Sample &s)
+{
+    switch (filter) {
+    case BILINEAR: return replay_scan(frame, bilinear_step);
+    case TRILINEAR: return replay_scan(frame, trilinear_step);
+    case HYPERLINEAR: return replay_hyperlinear(frame);
+    case COLOR_BILINEAR: return replay_scan(frame, color_bilinear_step(s.matrix.data()));
+    case ACCURATE_COLOR_BILINEAR: return replay_scan(frame, accurate_color_bilinear_step(s.palette));
+    case NO_FILTER: break;
+    }
+    return frame;
+}
+
+// The cleared frame, the palette strip (rows 16 to 79) and the blend strip
+// (rows 96 to 159, the table's row 0) in four bands of 8 columns, row i
+// showing entries i, i + 64, i + 128, i + 192; then the view window.
+Frame expected_screen(const Script &script, const Sample &s)
+{
+    Frame frame(COMPOSITE_BYTES, 0);
+    for (int i = 0; i < 64; ++i)
+        for (int band = 0; band < 4; ++band)
+            for (int c = 8 * band; c < 8 * band + 8; ++c) {
+                frame[(16 + i) * SCREEN_WIDTH + c] = static_cast<uint8_t>(i + 64 * band);
+                frame[(96 + i) * SCREEN_WIDTH + c] = s.matrix[i + 64 * band];
+            }
+    if (script.method) {
+        const Window w = texels_at(s.texture.data(), script.method(script.scale, script.angle));
+        for (int y = 0; y < VIEW_SIZE; ++y)
+            for (int x = 0; x < VIEW_SIZE; ++x)
+                frame[y * SCREEN_WIDTH + VIEW_LEFT + x] = w[y * VIEW_SIZE + x];
+    }
+    for (int pass = 0; pass < script.passes; ++pass)
+        frame = filter_pass(frame, script.filter, s);
+    return frame;
+}
+
+// Everything but the frame-rate corner (rows 0 to 15, columns 0 to 47).
+testing::AssertionResult same_screen(const std::vector<uint8_t> &shown, const Frame &expected)
+{
+    int differing = 0, first = -1;
+    for (int i = 0; i < COMPOSITE_BYTES; ++i) {
+        const bool overlay = i / SCREEN_WIDTH < 16 && i % SCREEN_WIDTH < 48;
+        if (!overlay && shown[i] != expected[i] && differing++ == 0)
+            first = i;
+    }
+    if (differing == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << differing << " pixels differ, first at row " << first / SCREEN_WIDTH
+                                       << ", column " << first % SCREEN_WIDTH << ": " << int(shown[first])
+                                       << " instead of " << int(expected[first]);
+}
+
+// The DAC's 6-bit colours as the screenshot widens them to 8 bits.
+std::vector<std::array<uint8_t, 3>> screenshot_palette(const Sample &s)
+{
+    std::vector<std::array<uint8_t, 3>> colours(256);
+    for (int k = 0; k < 256; ++k)
+        for (int c = 0; c < 3; ++c) {
+            const int v = s.palette[3 * k + c];
+            colours[k][c] = static_cast<uint8_t>((v << 2) | (v >> 4));
+        }
+    return colours;
+}
+
+std::string describe(const Script &s)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%s: scale %a, angle %a (%.9g), filter %d x %d", s.name, s.scale, s.angle,
+                  s.angle, s.filter, s.passes);
+    return text;
+}
+
+TEST(ProgramViews, ScreenshotShowsTheReferencePictureOfEachKeyScript)
+{
+    const std::string shot = temp_path("views.png");
+    for (const Script &script : scripts()) {
+        SCOPED_TRACE(describe(script));
+        const Sample &s = sample(script.sample);
+        std::remove(shot.c_str());
+        const RunResult run = run_program({std::string(QUILVEN_SOURCE_DIR) + "/samples/" + script.sample},
+                                          script.keys, {"QUILVEN_SCREENSHOT=" + shot});
+        ASSERT_EQ(run.status, 1) << run.err;
+        const PngImage png = read_png(shot);
+        ASSERT_EQ(png.width, SCREEN_WIDTH);
+        ASSERT_EQ(png.height, SCREEN_HEIGHT);
+        EXPECT_TRUE(same_screen(png.pixels, expected_screen(script, s)));
+        EXPECT_EQ(png.palette, screenshot_palette(s));
+    }
+}
+
+} // namespace
