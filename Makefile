@@ -11,7 +11,8 @@ SAMPLE ?= samples/astronaut.bmp
 
 # Debian packages the build and the tests need.
 PACKAGES = cmake g++ make pkg-config libpng-dev libgtest-dev libbenchmark-dev \
-           libsdl2-dev xvfb xdotool x11-apps imagemagick python3-pil python3-numpy
+           libsdl2-dev xvfb xdotool x11-apps imagemagick python3-pil python3-numpy \
+           libsdl2-gfx-dev libpixman-1-dev gnuplot-nox
 
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -43,8 +44,14 @@ test-tsan: deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target frame_timer_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/frame_timer_test
 
+# The tables go to the console; the CSV files and the chart to $(BUILD)/bench.
+# Each figure is the median of three runs; Pillow's peer runs on Debian's
+# python, which has python3-pil.
 bench: build
-	$(BUILD)/quilven-bench
+	$(BUILD)/quilven-bench --sample=$(SAMPLE) --python=/usr/bin/python3 --out=$(BUILD)/bench \
+	    --benchmark_repetitions=3 --benchmark_display_aggregates_only=true
+	gnuplot -e "results='$(BUILD)/bench/results.csv'; chart='$(BUILD)/bench/chart.png'" bench/chart.gp
+	@echo "Chart: $(BUILD)/bench/chart.png"
 
 clean:
 	rm -rf $(BUILD) $(TSAN_BUILD)

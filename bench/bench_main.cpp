@@ -1,3 +1,118 @@
+// quilven-bench: Google Benchmark's runs, then the tables that set them
+// beside the closing text's figures, the peers' times and the precision
+// counts, with CSV files of the same figures.
+//
+// Own flags, besides Google Benchmark's:
+//   --sample=PATH   the 8-bit BMP to draw (default samples/astronaut.bmp)
+//   --out=DIR       where results.csv, precision.csv and Pillow's files go
+//                   (default bench/ in the build directory)
+//   --python=PATH   the interpreter that runs pillow_peer.py; empty skips it
+//   --smoke         one iteration of every row; a row that does not run fails
+//   --rows          print the closing text's rows (label, keys, 486DX4 fps)
 #include <benchmark/benchmark.h>
 
-BENCHMARK_MAIN();
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "closing_text.h"
+#include "pillow_run.h"
+#include "report.h"
+#include "results.h"
+#include "scene.h"
+
+namespace {
+
+struct Options {
+    std::string sample = QUILVEN_SOURCE_DIR "/samples/astronaut.bmp";
+    std::string out = QUILVEN_BUILD_DIR "/bench";
+    std::string python = "/usr/bin/python3";
+    bool smoke = false;
+    bool rows = false;
+};
+
+// Takes this program's flags out of argv, leaving Google Benchmark's.
+Options take_options(int &argc, char **argv)
+{
+    Options options;
+    const std::pair<const char *, std::string *> valued[] = {
+        {"--sample=", &options.sample}, {"--out=", &options.out}, {"--python=", &options.python}};
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        bool taken = false;
+        for (const auto &[prefix, value] : valued)
+            if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0) {
+                *value = argv[i] + std::strlen(prefix);
+                taken = true;
+            }
+        if (std::strcmp(argv[i], "--smoke") == 0)
+            taken = options.smoke = true;
+        if (std::strcmp(argv[i], "--rows") == 0)
+            taken = options.rows = true;
+        if (!taken)
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return options;
+}
+
+FILE *open_csv(const std::string &path, std::initializer_list<std::string> header)
+{
+    FILE *file = std::fopen(path.c_str(), "w");
+    if (!file)
+        std::fprintf(stderr, "quilven-bench: cannot write %s\n", path.c_str());
+    csv_row(file, header);
+    return file;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // copycomposite writes to the emulated VGA; the bench never opens a window.
+    setenv("QUILVEN_VIDEO", "none", 1);
+    Options options = take_options(argc, argv);
+    if (options.rows) {
+        for (const ClosingTextRow &row : closing_text_rows())
+            std::printf("%s\t%s\t%g\n", row.label, row.keys, row.fps_486dx4);
+        return 0;
+    }
+
+    std::vector<char *> args(argv, argv + argc);
+    char one_iteration[] = "--benchmark_min_time=0";
+    if (options.smoke)
+        args.insert(args.begin() + 1, one_iteration);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+
+    set_sample(options.sample);
+    prepare_scene();
+    CollectingReporter results;
+    benchmark::RunSpecifiedBenchmarks(&results);
+
+    std::filesystem::create_directories(options.out);
+    const PillowRun pillow = run_pillow(options.python, options.out, options.smoke ? 1 : 200);
+    Report report{results, options.smoke,
+                  open_csv(options.out + "/results.csv",
+                           {"table", "row", "label", "ns_per_call", "calls_per_second", "ns_per_window_pixel",
+                            "output_pixels", "ns_per_output_pixel", "fps_486dx4", "ratio"}),
+                  open_csv(options.out + "/precision.csv",
+                           {"setting", "subject", "versus", "texels_differ", "palette_indices_differ"}),
+                  {}};
+    closing_text_table(report);
+    peer_table(report, pillow);
+    precision_table(report);
+    for (FILE *file : {report.results_csv, report.precision_csv})
+        if (file)
+            std::fclose(file);
+    std::printf("\nCSV: %s/results.csv, %s/precision.csv\n", options.out.c_str(), options.out.c_str());
+
+    for (const std::string &problem : report.problems)
+        std::fprintf(stderr, "quilven-bench: %s\n", problem.c_str());
+    return report.problems.empty() ? 0 : 1;
+}
