@@ -72,10 +72,10 @@ TEST(TerminalKeys, UnfinishedSequenceWaitsUnlessNothingMoreComes)
     translate_terminal_keys(bytes, false);
     EXPECT_EQ(drain(), (std::vector<int>{'q', 0, 141}));
 
-    bytes = "\033";
-    translate_terminal_keys(bytes, false);
-    EXPECT_EQ(bytes, "\033");
-    translate_terminal_keys(bytes, true); // the wait ran out: a lone ESC
+    std::string lone(1, '\033');
+    translate_terminal_keys(lone, false);
+    EXPECT_EQ(lone, "\033");
+    translate_terminal_keys(lone, true); // the wait ran out: a lone ESC
     EXPECT_EQ(drain(), std::vector<int>{27});
 }
 
