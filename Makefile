@@ -11,7 +11,7 @@ SAMPLE ?= samples/astronaut.bmp
 
 # Debian packages the build and the tests need.
 PACKAGES = cmake g++ make pkg-config libpng-dev libgtest-dev libbenchmark-dev \
-           libsdl2-dev xvfb xdotool x11-apps imagemagick python3-pil python3-numpy \
+           libsdl2-dev libx11-dev xvfb xdotool x11-apps x11-utils evilwm imagemagick python3-pil python3-numpy \
            libsdl2-gfx-dev libpixman-1-dev gnuplot-nox
 
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)

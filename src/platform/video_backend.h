@@ -21,3 +21,7 @@ public:
 std::unique_ptr<VideoBackend> make_video_backend(const Settings &settings);
 
 std::unique_ptr<VideoBackend> make_headless_backend();
+
+// An SDL2 window, or nothing, with a one-line note on stderr, when there is
+// no display or SDL cannot start.
+std::unique_ptr<VideoBackend> make_window_backend(const Settings &settings);

@@ -6,10 +6,12 @@ std::unique_ptr<VideoBackend> make_video_backend(const Settings &settings)
 {
     if (settings.video == "none")
         return make_headless_backend();
-    if (!settings.video.empty() && settings.video != "window")
+    if (!settings.video.empty() && settings.video != "window") {
         std::fprintf(stderr, "quilven: QUILVEN_VIDEO=%s is not known (window, none); running headless\n",
                      settings.video.c_str());
-    else
-        std::fprintf(stderr, "quilven: no window backend in this build; running headless (set QUILVEN_VIDEO=none to say so)\n");
+        return make_headless_backend();
+    }
+    if (std::unique_ptr<VideoBackend> window = make_window_backend(settings))
+        return window;
     return make_headless_backend();
 }

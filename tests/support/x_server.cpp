@@ -1,0 +1,217 @@
+#include "x_server.h"
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "run_program.h"
+
+extern char **environ;
+
+namespace {
+
+[[noreturn]] void fail(const std::string &what) { throw std::runtime_error("XServer: " + what); }
+
+// Xvfb writes the display number it chose to this descriptor once it is ready.
+std::string start_xvfb(int width, int height, int &pid)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        fail(std::string("pipe: ") + std::strerror(errno));
+    const std::string fd = std::to_string(fds[1]);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const char *argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
+                          screen.c_str(), "-nolisten",  "tcp",      "-noreset", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int error = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char **>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (error != 0) {
+        ::close(fds[0]);
+        fail(std::string("cannot start Xvfb: ") + std::strerror(error));
+    }
+    std::string number;
+    pollfd ready{fds[0], POLLIN, 0};
+    char c;
+    // A slow machine may take its time; Xvfb gives up by itself if it cannot run.
+    while (::poll(&ready, 1, 60000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close(fds[0]);
+    if (number.empty()) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        pid = -1;
+        fail("Xvfb did not report a display");
+    }
+    return ":" + number;
+}
+
+// The close button's message, sent with libX11 itself, which every X client
+// machine has (SDL loads it the same way).
+void send_delete_window(const std::string &display, unsigned long window)
+{
+    void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11)
+        fail(std::string("cannot load libX11: ") + dlerror());
+    const auto open = reinterpret_cast<Display *(*)(const char *)>(dlsym(x11, "XOpenDisplay"));
+    const auto atom = reinterpret_cast<Atom (*)(Display *, const char *, Bool)>(dlsym(x11, "XInternAtom"));
+    const auto send =
+        reinterpret_cast<Status (*)(Display *, Window, Bool, long, XEvent *)>(dlsym(x11, "XSendEvent"));
+    const auto sync = reinterpret_cast<int (*)(Display *, Bool)>(dlsym(x11, "XSync"));
+    const auto close = reinterpret_cast<int (*)(Display *)>(dlsym(x11, "XCloseDisplay"));
+    Display *d = open && atom && send && sync && close ? open(display.c_str()) : nullptr;
+    if (!d) {
+        dlclose(x11);
+        fail("cannot open display " + display);
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(atom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    send(d, window, False, NoEventMask, &event);
+    sync(d, False);
+    close(d);
+    dlclose(x11);
+}
+
+// P6 PPM: "P6", width, height, maximum value, one whitespace, the pixels.
+ScreenCapture parse_ppm(const std::string &bytes)
+{
+    std::istringstream in(bytes);
+    std::string magic;
+    int max = 0;
+    ScreenCapture capture;
+    in >> magic >> capture.width >> capture.height >> max;
+    if (magic != "P6" || max != 255 || capture.width <= 0 || capture.height <= 0)
+        fail("import gave no 8-bit PPM");
+    in.get();
+    const size_t size = static_cast<size_t>(capture.width) * capture.height * 3;
+    const size_t start = static_cast<size_t>(in.tellg());
+    if (bytes.size() < start + size)
+        fail("import's PPM is cut short");
+    capture.rgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(start + size));
+    return capture;
+}
+
+} // namespace
+
+XServer::XServer(int width, int height, bool window_manager) : display_(start_xvfb(width, height, pid_))
+{
+    if (!window_manager)
+        return;
+    // evilwm, small as window managers go, does what fullscreen needs.
+    const std::string display = "DISPLAY=" + display_;
+    const char *argv[] = {"evilwm", nullptr};
+    std::vector<std::string> env{display};
+    for (char **e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0)
+            env.emplace_back(*e);
+    std::vector<char *> c_env;
+    for (std::string &e : env)
+        c_env.push_back(e.data());
+    c_env.push_back(nullptr);
+    const int error =
+        posix_spawnp(&wm_pid_, "evilwm", nullptr, nullptr, const_cast<char **>(argv), c_env.data());
+    if (error != 0) {
+        stop();
+        fail(std::string("cannot start evilwm: ") + std::strerror(error));
+    }
+    // It has taken over once it answers for the root window.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            stop();
+            fail("evilwm did not start");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+XServer::~XServer() { stop(); }
+
+void XServer::stop()
+{
+    for (int *pid : {&wm_pid_, &pid_}) {
+        if (*pid > 0) {
+            ::kill(*pid, SIGTERM);
+            ::waitpid(*pid, nullptr, 0);
+            *pid = -1;
+        }
+    }
+}
+
+std::string XServer::run(const std::vector<std::string> &argv, int timeout_s) const
+{
+    const RunResult r = run_command(argv, "", {"DISPLAY=" + display_}, timeout_s);
+    if (r.status != 0)
+        fail(argv[0] + " " + argv[1] + " failed (" + std::to_string(r.status) + "): " + r.err);
+    return r.out;
+}
+
+std::string XServer::wait_for_window(const std::string &name, int timeout_s) const
+{
+    std::string id =
+        run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + name + "$"}, timeout_s);
+    id = id.substr(0, id.find('\n'));
+    if (id.empty())
+        fail("no window named " + name);
+    return id;
+}
+
+WindowGeometry XServer::geometry(const std::string &window) const
+{
+    // --shell prints WINDOW=, X=, Y=, WIDTH=, HEIGHT=, SCREEN= lines.
+    std::istringstream lines(run({"xdotool", "getwindowgeometry", "--shell", window}));
+    WindowGeometry g;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string name = line.substr(0, eq);
+        const int value = std::stoi(line.substr(eq + 1));
+        if (name == "X")
+            g.x = value;
+        else if (name == "Y")
+            g.y = value;
+        else if (name == "WIDTH")
+            g.width = value;
+        else if (name == "HEIGHT")
+            g.height = value;
+    }
+    return g;
+}
+
+void XServer::key(const std::string &window, const std::string &keys) const
+{
+    run({"xdotool", "key", "--window", window, keys});
+}
+
+void XServer::close_window(const std::string &window) const
+{
+    send_delete_window(display_, std::stoul(window));
+}
+
+ScreenCapture XServer::capture() const
+{
+    return parse_ppm(run({"import", "-window", "root", "-depth", "8", "ppm:-"}));
+}

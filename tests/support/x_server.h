@@ -1,0 +1,50 @@
+// An X server of a test's own (Xvfb on a display number it picks itself, so
+// suites can run side by side) and the X tools that look at it and drive it:
+// xdotool for windows and key events, ImageMagick's import for what the
+// screen shows, xprop and evilwm when a window manager is wanted.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct WindowGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+struct ScreenCapture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb; // width * height pixels of red, green, blue, top row first
+
+    const uint8_t *at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+class XServer {
+public:
+    // Starts Xvfb with one screen of width x height at 24 bits and waits until
+    // it takes clients, and a window manager on it if asked (fullscreen is
+    // the window manager's to give); throws std::runtime_error when it cannot.
+    XServer(int width, int height, bool window_manager = false);
+    ~XServer();
+    XServer(const XServer &) = delete;
+    XServer &operator=(const XServer &) = delete;
+
+    const std::string &display() const { return display_; } // ":N"
+
+    // Waits (up to timeout_s) for a visible window of that exact name and
+    // returns its id; throws when none appears.
+    std::string wait_for_window(const std::string &name, int timeout_s = 120) const;
+    WindowGeometry geometry(const std::string &window) const;
+    // Key events through xdotool, sent to the window: "y", "Escape", "alt+Return".
+    void key(const std::string &window, const std::string &keys) const;
+    // What the window manager's close button sends: WM_DELETE_WINDOW.
+    void close_window(const std::string &window) const;
+    ScreenCapture capture() const; // the whole screen
+
+private:
+    std::string run(const std::vector<std::string> &argv, int timeout_s = 60) const;
+    void stop();
+
+    int pid_ = -1;
+    int wm_pid_ = -1;
+    std::string display_;
+};

@@ -1,0 +1,368 @@
+// quilven's window in a real X server (Xvfb), driven with real key events
+// (xdotool) and looked at from the server's side (ImageMagick's import):
+// its size, its picture, its keys, F12, Alt+Enter and the close button.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bmp_writer.h"
+#include "live_program.h"
+#include "png_reader.h"
+#include "run_program.h"
+#include "temp_files.h"
+#include "x_server.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int TIMEOUT_S = 120; // generous: CI machines can be slow
+const char CLOSING[] = "Psst. Testing out the original code";
+
+// The card this suite shows: every palette entry a different colour with its
+// two low bits set (the loader drops them), index 0 bright blue so that the
+// picture's background never looks like the black around it, and a pattern
+// that tells rows, columns and their direction apart.
+uint8_t card_index(int row, int col) { return static_cast<uint8_t>(row * 5 + col * 3 + row / 16 * 17); }
+int red6(int k) { return k & 63; }
+int green6(int k) { return (k >> 6) * 20 + 3; }
+int blue6(int k) { return 63 - (k & 63); }
+
+IndexedImage window_card()
+{
+    IndexedImage image;
+    image.width = image.height = 256;
+    for (int r = 0; r < 256; ++r)
+        for (int c = 0; c < 256; ++c)
+            image.pixels.push_back(card_index(r, c));
+    for (int k = 0; k < 256; ++k) {
+        image.bgr0_palette[4 * k] = static_cast<uint8_t>(blue6(k) << 2 | 2);
+        image.bgr0_palette[4 * k + 1] = static_cast<uint8_t>(green6(k) << 2 | 1);
+        image.bgr0_palette[4 * k + 2] = static_cast<uint8_t>(red6(k) << 2 | 3);
+        image.bgr0_palette[4 * k + 3] = 0;
+    }
+    return image;
+}
+
+// What the monitor shows for index k: the 6-bit value with its top two bits
+// repeated below.
+std::array<uint8_t, 3> card_colour(int k)
+{
+    const auto eight = [](int v) { return static_cast<uint8_t>(v * 4 + v / 16); };
+    return {eight(red6(k)), eight(green6(k)), eight(blue6(k))};
+}
+
+// Frame pixels whose index these tests know without the program: after X
+// (any key starts) and Y (scale 1, angle 0, no spin) the view window shows
+// the card straight, window pixel (x, y) the texel at row y + 28, column
+// x + 28; the palette strip shows index i + 64 * band in row 16 + i; and
+// columns 260 on stay 0. -1 for every other pixel.
+int known_index(int col, int row)
+{
+    if (col >= 60 && col < 260)
+        return card_index(row + 28, col - 60 + 28);
+    if (col < 32 && row >= 16 && row < 80)
+        return row - 16 + col / 8 * 64;
+    if (col >= 260)
+        return 0;
+    return -1;
+}
+
+// The frames-per-second figure changes once a second: not compared.
+bool fps_figure(int col, int row) { return row < 8 && col < 48; }
+
+struct Picture {
+    int x, y, w, h; // where the 320 x 200 frame is on the screen
+};
+
+// The screen pixel that shows the middle of frame pixel (col, row).
+const uint8_t *sample(const ScreenCapture &screen, const Picture &p, int col, int row)
+{
+    return screen.at(p.x + (2 * col + 1) * p.w / 640, p.y + (2 * row + 1) * p.h / 400);
+}
+
+bool near(const uint8_t *rgb, const std::array<uint8_t, 3> &want)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(rgb[i] - want[i]) > 1)
+            return false;
+    return true;
+}
+
+// Frame pixels for which colour_of gives a colour that the screen does not
+// show at that pixel's middle.
+int mismatches(const ScreenCapture &screen, const Picture &p,
+               const std::function<std::optional<std::array<uint8_t, 3>>(int, int)> &colour_of)
+{
+    int bad = 0;
+    for (int row = 0; row < 200; ++row)
+        for (int col = 0; col < 320; ++col)
+            if (const auto want = colour_of(col, row); want && !near(sample(screen, p, col, row), *want))
+                ++bad;
+    return bad;
+}
+
+std::optional<std::array<uint8_t, 3>> known_colour(int col, int row)
+{
+    const int k = known_index(col, row);
+    return k < 0 ? std::nullopt : std::optional(card_colour(k));
+}
+
+// Captures the screen until the still picture after Y is on it, so that a
+// slow machine (or a window that presents seldom) only takes longer.
+ScreenCapture capture_still_picture(const XServer &x, const Picture &p)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
+    for (;;) {
+        ScreenCapture screen = x.capture();
+        const int bad = mismatches(screen, p, known_colour);
+        if (bad == 0 || Clock::now() > deadline) {
+            EXPECT_EQ(bad, 0) << "frame pixels the screen does not show as the card gives them";
+            return screen;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
+// A PNG the program writes may exist a moment before it is complete.
+PngImage wait_for_png(const std::string &path)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
+    for (;;) {
+        try {
+            return read_png(path);
+        } catch (const std::runtime_error &) {
+            if (Clock::now() > deadline)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+void expect_known_pixels(const PngImage &png, const std::string &what)
+{
+    ASSERT_EQ(png.width, 320) << what;
+    ASSERT_EQ(png.height, 200) << what;
+    ASSERT_EQ(png.palette.size(), 256u) << what;
+    int bad = 0;
+    for (int row = 0; row < 200; ++row)
+        for (int col = 0; col < 320; ++col)
+            if (const int k = known_index(col, row); k >= 0 && png.pixels[row * 320 + col] != k)
+                ++bad;
+    EXPECT_EQ(bad, 0) << what << ": pixels that differ from the card";
+    for (int k = 0; k < 256; ++k)
+        EXPECT_EQ(png.palette[static_cast<size_t>(k)], card_colour(k)) << what << ": palette entry " << k;
+}
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        signal(SIGPIPE, SIG_IGN); // a program that has ended does not take the test with it
+        folder_ = temp_path(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+        bmp_ = folder_ + "/card.bmp";
+        write_bmp(bmp_, window_card());
+    }
+
+    // The program as a user with a display starts it: nothing set but DISPLAY.
+    std::unique_ptr<LiveProgram> start(const XServer &x, std::vector<std::string> env = {})
+    {
+        env.insert(env.end(), {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "QUILVEN_VIDEO",
+                               "QUILVEN_SCREENSHOT=" + folder_ + "/last.png"});
+        for (const char *unset : {"QUILVEN_ASPECT", "QUILVEN_SCALE", "QUILVEN_FULLSCREEN"})
+            if (std::none_of(env.begin(), env.end(),
+                             [&](const std::string &e) { return e.starts_with(unset); }))
+                env.push_back(unset);
+        auto program = std::make_unique<LiveProgram>(std::vector<std::string>{bmp_}, env, folder_);
+        program->type("x"); // the start key comes from standard input: the window opens after it
+        return program;
+    }
+
+    void expect_normal_end(LiveProgram &program)
+    {
+        EXPECT_EQ(program.wait(TIMEOUT_S), 1);
+        EXPECT_NE(program.out().find(CLOSING), std::string::npos) << program.out();
+    }
+
+    std::string folder_, bmp_;
+};
+
+TEST_F(Window, ShowsTheFrameAndTakesItsKeys)
+{
+    XServer x(1280, 1024);
+    auto program = start(x);
+    const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
+    const WindowGeometry g = x.geometry(window);
+    EXPECT_EQ(g.width, 1280); // 4 x 320 x 240: the largest 4:3 multiple on 1280 x 1024
+    EXPECT_EQ(g.height, 960);
+
+    x.key(window, "y");
+    const Picture picture{g.x, g.y, g.width, g.height};
+    const ScreenCapture screen = capture_still_picture(x, picture);
+
+    x.key(window, "F12");
+    const PngImage saved = wait_for_png(folder_ + "/quilven-0000.png");
+    EXPECT_EQ(saved.bit_depth, 8);
+    expect_known_pixels(saved, "F12 screenshot");
+
+    x.key(window, "Escape");
+    expect_normal_end(*program);
+    EXPECT_EQ(program->err(), "quilven: screenshot saved as quilven-0000.png\n");
+    const PngImage last = read_png(folder_ + "/last.png");
+    expect_known_pixels(last, "QUILVEN_SCREENSHOT");
+
+    // The whole frame on the screen as the program's own picture has it: the
+    // blend strip, the label and the empty panel included.
+    EXPECT_EQ(mismatches(screen, picture,
+                         [&](int col, int row) -> std::optional<std::array<uint8_t, 3>> {
+                             if (fps_figure(col, row))
+                                 return std::nullopt;
+                             return last.palette[last.pixels[row * 320 + col]];
+                         }),
+              0);
+}
+
+// F12 takes the first free number: a second F12 adds quilven-0002.png beside
+// a file that was there before.
+TEST_F(Window, F12TakesTheFirstFreeNumber)
+{
+    std::ofstream(folder_ + "/quilven-0001.png") << "taken";
+    XServer x(1280, 1024);
+    auto program = start(x);
+    const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
+    x.key(window, "y");
+    x.key(window, "F12");
+    wait_for_png(folder_ + "/quilven-0000.png");
+    x.key(window, "F12");
+    const PngImage second = wait_for_png(folder_ + "/quilven-0002.png");
+    expect_known_pixels(second, "second F12 screenshot");
+    x.key(window, "Escape");
+    expect_normal_end(*program);
+    expect_known_pixels(read_png(folder_ + "/last.png"), "QUILVEN_SCREENSHOT");
+}
+
+// The first size for the screen and the settings, and every way a user ends
+// the run while the window is open.
+TEST_F(Window, FirstSizeAndEveryWayToEnd)
+{
+    enum End { CLOSE_BUTTON, ESC_IN_WINDOW, ESC_ON_STDIN };
+    const struct {
+        int screen_w, screen_h;
+        std::vector<std::string> env;
+        int w, h;
+        End end;
+    } cases[] = {
+        {1280, 1024, {}, 1280, 960, CLOSE_BUTTON},
+        {1280, 1024, {"QUILVEN_ASPECT=off"}, 1280, 800, ESC_ON_STDIN},
+        {1280, 1024, {"QUILVEN_SCALE=2"}, 640, 480, ESC_IN_WINDOW},
+        {800, 600, {}, 640, 480, CLOSE_BUTTON},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen_w) + "x" + std::to_string(c.screen_h) +
+                     (c.env.empty() ? "" : " " + c.env[0]));
+        XServer x(c.screen_w, c.screen_h);
+        auto program = start(x, c.env);
+        const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
+        const WindowGeometry g = x.geometry(window);
+        EXPECT_EQ(g.width, c.w);
+        EXPECT_EQ(g.height, c.h);
+        if (c.end == CLOSE_BUTTON)
+            x.close_window(window);
+        else if (c.end == ESC_IN_WINDOW)
+            x.key(window, "Escape");
+        else
+            program->type("\x1b");
+        expect_normal_end(*program);
+        EXPECT_EQ(program->err(), "");
+    }
+}
+
+// Desktop fullscreen from the start, the picture letterboxed in it with
+// black above and below, and Alt+Enter back to the window and out again.
+TEST_F(Window, FullscreenLetterboxesAndAltEnterToggles)
+{
+    XServer x(1280, 1024, true);
+    auto program = start(x, {"QUILVEN_FULLSCREEN=1"});
+    const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
+    const WindowGeometry full = x.geometry(window);
+    EXPECT_EQ(full.width, 1280);
+    EXPECT_EQ(full.height, 1024);
+
+    x.key(window, "y");
+    const Picture picture{full.x, full.y + 32, 1280, 960};
+    const ScreenCapture screen = capture_still_picture(x, picture);
+    for (const int row : {0, 31, 992, 1023})
+        for (const int col : {0, 640, 1279})
+            EXPECT_EQ(std::vector<uint8_t>(screen.at(col, row), screen.at(col, row) + 3),
+                      (std::vector<uint8_t>{0, 0, 0}))
+                << "letterbox at " << col << "," << row;
+
+    const auto wait_for_size = [&](int w, int h) {
+        const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
+        WindowGeometry g = x.geometry(window);
+        while ((g.width != w || g.height != h) && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            g = x.geometry(window);
+        }
+        EXPECT_EQ(g.width, w);
+        EXPECT_EQ(g.height, h);
+    };
+    x.key(window, "alt+Return");
+    wait_for_size(1280, 960);
+    x.key(window, "alt+Return");
+    wait_for_size(1280, 1024);
+
+    x.key(window, "Escape");
+    expect_normal_end(*program);
+    expect_known_pixels(read_png(folder_ + "/last.png"), "QUILVEN_SCREENSHOT");
+}
+
+// The free-memory and free-stack figures differ from run to run.
+std::string without_figures(const std::string &out)
+{
+    static const std::regex figures("Memory [0-9]+\\. Stack [0-9]+\\.");
+    return std::regex_replace(out, figures, "Memory M. Stack S.");
+}
+
+// Without a display the run is the headless one, with one line on stderr
+// that says why and what to set.
+TEST(WindowFallback, NoDisplayGivesOneNoteAndTheHeadlessRun)
+{
+    const std::string bmp = temp_path("fallback.bmp");
+    write_bmp(bmp, window_card());
+    const RunResult headless = run_program({bmp}, "x\x1b");
+    ASSERT_EQ(headless.status, 1);
+    const struct {
+        std::vector<std::string> env;
+        std::string note;
+    } cases[] = {
+        {{"QUILVEN_VIDEO", "DISPLAY", "WAYLAND_DISPLAY"}, "no display"},
+        {{"QUILVEN_VIDEO=window", "DISPLAY", "WAYLAND_DISPLAY"}, "no display"},
+        {{"QUILVEN_VIDEO", "DISPLAY=:65000", "WAYLAND_DISPLAY"}, "cannot start SDL video"},
+    };
+    for (const auto &c : cases) {
+        const RunResult r = run_program({bmp}, "x\x1b", c.env);
+        SCOPED_TRACE(c.env[0] + " " + c.env[1]);
+        EXPECT_EQ(r.status, headless.status);
+        EXPECT_EQ(without_figures(r.out), without_figures(headless.out));
+        EXPECT_NE(r.err.find(c.note), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.back(), '\n');
+    }
+}
+
+} // namespace
