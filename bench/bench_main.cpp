@@ -97,7 +97,8 @@ int main(int argc, char **argv)
 
     std::filesystem::create_directories(options.out);
     const PillowRun pillow = run_pillow(options.python, options.out, options.smoke ? 1 : 200);
-    Report report{results, options.smoke,
+    Report report{results,
+                  options.smoke,
                   open_csv(options.out + "/results.csv",
                            {"table", "row", "label", "ns_per_call", "calls_per_second", "ns_per_window_pixel",
                             "output_pixels", "ns_per_output_pixel", "fps_486dx4", "ratio"}),

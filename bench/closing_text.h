@@ -5,10 +5,10 @@
 #include <vector>
 
 struct ClosingTextRow {
-    const char *label;   // as the note writes it
-    const char *id;      // benchmark and CSV name
-    const char *keys;    // typed after start-up to reach the row's state
-    double fps_486dx4;   // 0 where the note gives no figure
+    const char *label; // as the note writes it
+    const char *id;    // benchmark and CSV name
+    const char *keys;  // typed after start-up to reach the row's state
+    double fps_486dx4; // 0 where the note gives no figure
 };
 
 const std::vector<ClosingTextRow> &closing_text_rows();

@@ -9,8 +9,9 @@ void closing_text_table(Report &report)
 {
     std::printf("\nThe closing text's frame rates, measured here: one frame at %s,\n",
                 describe("key Z", key_z().view).c_str());
-    std::printf("the method + the post-filter + copycomposite, drawn from %s; view window %d x %d = %d pixels.\n\n",
-                sample_name().c_str(), VIEW_SIZE, VIEW_SIZE, WINDOW_PIXELS);
+    std::printf(
+        "the method + the post-filter + copycomposite, drawn from %s; view window %d x %d = %d pixels.\n\n",
+        sample_name().c_str(), VIEW_SIZE, VIEW_SIZE, WINDOW_PIXELS);
     std::printf("  %-27s %10s %10s %9s %8s %12s\n", "row", "fps here", "ns/frame", "ns/pixel", "486DX4",
                 "here/486DX4");
     for (const ClosingTextRow &row : closing_text_rows()) {
@@ -35,7 +36,7 @@ void closing_text_table(Report &report)
     if (const std::optional<Measurement> m = report.measured("setup_matrix")) {
         const double ns = m->ns_per_iteration;
         std::printf("\n  start-up: setup_matrix (the 256 x 256 blend table, once): %.2f ms\n", ns / 1e6);
-        csv_row(report.results_csv,
-                {"start_up", "setup_matrix", "setup_matrix", number(ns, 1), number(1e9 / ns, 3), "", "", "", "", ""});
+        csv_row(report.results_csv, {"start_up", "setup_matrix", "setup_matrix", number(ns, 1),
+                                     number(1e9 / ns, 3), "", "", "", "", ""});
     }
 }

@@ -31,10 +31,11 @@ void print_time(Report &report, const Row &row, std::optional<double> fixed_ns)
     const double ns = *row.ns_per_call;
     const double per_window = ns / WINDOW_PIXELS, per_output = ns / static_cast<double>(row.output_pixels);
     const std::string ratio = fixed_ns ? number(ns / *fixed_ns, 2) : "";
-    std::printf("  %-26s %9.0f %12.2f %10ld %12.2f %11s\n", row.label.c_str(), ns, per_window, row.output_pixels,
-                per_output, fixed_ns ? ratio.c_str() : "-");
-    csv_row(report.results_csv, {"peer", row.id, row.label, number(ns, 1), number(1e9 / ns, 1), number(per_window, 3),
-                                 std::to_string(row.output_pixels), number(per_output, 3), "", ratio});
+    std::printf("  %-26s %9.0f %12.2f %10ld %12.2f %11s\n", row.label.c_str(), ns, per_window,
+                row.output_pixels, per_output, fixed_ns ? ratio.c_str() : "-");
+    csv_row(report.results_csv,
+            {"peer", row.id, row.label, number(ns, 1), number(1e9 / ns, 1), number(per_window, 3),
+             std::to_string(row.output_pixels), number(per_output, 3), "", ratio});
 }
 
 void print_geometry(Report &report, const Row &row, const std::vector<Window> &fixed,
@@ -48,13 +49,14 @@ void print_geometry(Report &report, const Row &row, const std::vector<Window> &f
         from_exact.push_back(differing_pixels(row.windows[i], exact[i]));
     }
     const bool same_job = from_exact[1] <= MOST_PIXELS_AGREE * WINDOW_PIXELS; // [1]: start-up
-    std::printf("  %-26s %9d %9d %11d %9d   %s\n", row.label.c_str(), from_fixed[0], from_fixed[1], from_exact[0],
-                from_exact[1], same_job ? "same geometry" : "OTHER GEOMETRY");
+    std::printf("  %-26s %9d %9d %11d %9d   %s\n", row.label.c_str(), from_fixed[0], from_fixed[1],
+                from_exact[0], from_exact[1], same_job ? "same geometry" : "OTHER GEOMETRY");
     if (!same_job)
         report.problems.push_back(row.label + " does not draw the view window's geometry");
     for (std::size_t i = 0; i < settings().size(); ++i) {
         const char *setting = settings()[i].name;
-        csv_row(report.precision_csv, {setting, row.id, "FixedRotateScale", "", std::to_string(from_fixed[i])});
+        csv_row(report.precision_csv,
+                {setting, row.id, "FixedRotateScale", "", std::to_string(from_fixed[i])});
         csv_row(report.precision_csv, {setting, row.id, "exact", "", std::to_string(from_exact[i])});
     }
 }
@@ -96,9 +98,12 @@ void peer_table(Report &report, const PillowRun &pillow)
         rows.push_back(row);
     }
     if (!QUILVEN_HAVE_OPENCV)
-        rows.push_back({"opencv_warp_affine", "OpenCV warpAffine",
-                        "skipped: libopencv-dev was not installed when the bench was configured", std::nullopt,
-                        WINDOW_PIXELS, {}});
+        rows.push_back({"opencv_warp_affine",
+                        "OpenCV warpAffine",
+                        "skipped: libopencv-dev was not installed when the bench was configured",
+                        std::nullopt,
+                        WINDOW_PIXELS,
+                        {}});
     Row python{"pillow_transform", "Pillow Image.transform", pillow.note, std::nullopt, WINDOW_PIXELS, {}};
     if (pillow.ran) {
         python.ns_per_call = pillow.ns_per_call;
@@ -108,11 +113,13 @@ void peer_table(Report &report, const PillowRun &pillow)
     }
     rows.push_back(python);
 
-    std::printf("\nThe same job by the libraries people use: the %d x %d 8-bit texture of %s into a %d x %d window\n",
-                TEXTURE_SIZE, TEXTURE_SIZE, sample_name().c_str(), VIEW_SIZE, VIEW_SIZE);
-    std::printf("at key Z, nearest neighbour, one thread. x Fixed: time of a call over FixedRotateScale's.\n\n");
-    std::printf("  %-26s %9s %12s %10s %12s %11s\n", "", "ns/call", "ns/window px", "output px", "ns/output px",
-                "x Fixed");
+    std::printf(
+        "\nThe same job by the libraries people use: the %d x %d 8-bit texture of %s into a %d x %d window\n",
+        TEXTURE_SIZE, TEXTURE_SIZE, sample_name().c_str(), VIEW_SIZE, VIEW_SIZE);
+    std::printf(
+        "at key Z, nearest neighbour, one thread. x Fixed: time of a call over FixedRotateScale's.\n\n");
+    std::printf("  %-26s %9s %12s %10s %12s %11s\n", "", "ns/call", "ns/window px", "output px",
+                "ns/output px", "x Fixed");
     for (const Row &row : rows)
         print_time(report, row, rows[0].ns_per_call);
     std::printf("\n  How each was timed, where it is not just filling the window:\n");
@@ -120,7 +127,9 @@ void peer_table(Report &report, const PillowRun &pillow)
         if (row.ns_per_call && !row.how.empty())
             std::printf("    %s: %s\n", row.label.c_str(), row.how.c_str());
 
-    std::printf("\n  Geometry check: window pixels whose palette index differs. Samples that lie within a hair of a\n");
+    std::printf(
+        "\n  Geometry check: window pixels whose palette index differs. Samples that lie within a "
+        "hair of a\n");
     std::printf("  texel edge may land either side; a different transform differs nearly everywhere.\n\n");
     std::printf("  %-26s %19s %21s\n", "", "from FixedRotateScale", "from exact geometry");
     std::printf("  %-26s %9s %9s %11s %9s\n", "", "key Z", "start-up", "key Z", "start-up");

@@ -41,7 +41,8 @@ PillowRun run_pillow(const std::string &python, const std::string &out_dir, int 
     }
     prepare_scene();
     const std::string texture_path = out_dir + "/texture.raw";
-    std::ofstream(texture_path, std::ios::binary).write(reinterpret_cast<const char *>(texture), TEXTURE_BYTES);
+    std::ofstream(texture_path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(texture), TEXTURE_BYTES);
 
     std::string command = quoted(python) + " " + quoted(QUILVEN_SOURCE_DIR "/bench/pillow_peer.py") + " " +
                           quoted(texture_path) + " " + quoted(out_dir) + " " + std::to_string(repeats);

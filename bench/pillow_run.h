@@ -8,7 +8,7 @@
 
 struct PillowRun {
     bool ran = false;
-    std::string note;        // why it did not run, or how it was timed
+    std::string note; // why it did not run, or how it was timed
     double ns_per_call = 0;
     std::array<Window, 2> windows; // in the order of settings()
 };

@@ -35,7 +35,8 @@ long pixman_nearest(const ViewState &view, Window &window)
     pixman_image_set_transform(source(), &transform);
     pixman_image_t *target = pixman_image_create_bits(PIXMAN_a8, VIEW_SIZE, VIEW_SIZE,
                                                       reinterpret_cast<uint32_t *>(window.data()), VIEW_SIZE);
-    pixman_image_composite32(PIXMAN_OP_SRC, source(), nullptr, target, 0, 0, 0, 0, 0, 0, VIEW_SIZE, VIEW_SIZE);
+    pixman_image_composite32(PIXMAN_OP_SRC, source(), nullptr, target, 0, 0, 0, 0, 0, 0, VIEW_SIZE,
+                             VIEW_SIZE);
     pixman_image_unref(target);
     return WINDOW_PIXELS;
 }
@@ -43,7 +44,8 @@ long pixman_nearest(const ViewState &view, Window &window)
 const bool registered = register_peer({
     "pixman_nearest_affine",
     "pixman a8 nearest affine",
-    "a8 images wrap the texture and the window (one byte a pixel, indices copied through by the SRC operator); "
+    "a8 images wrap the texture and the window (one byte a pixel, indices copied through by the SRC "
+    "operator); "
     "the transform is set each call",
     pixman_nearest,
 });

@@ -16,9 +16,9 @@ TexelMap exact_texels(const ViewState &view)
             const long double u = 128 + scale * (dx * c - dy * s);
             const long double v = 128 + scale * (dx * s + dy * c);
             const bool inside = u >= 0 && u < TEXTURE_SIZE && v >= 0 && v < TEXTURE_SIZE;
-            texels[y * VIEW_SIZE + x] =
-                inside ? static_cast<int32_t>(std::floor(v)) * TEXTURE_SIZE + static_cast<int32_t>(std::floor(u))
-                       : OUTSIDE;
+            texels[y * VIEW_SIZE + x] = inside ? static_cast<int32_t>(std::floor(v)) * TEXTURE_SIZE +
+                                                     static_cast<int32_t>(std::floor(u))
+                                               : OUTSIDE;
         }
     return texels;
 }
@@ -32,7 +32,9 @@ Window draw_coordinate(RotateScale method, const ViewState &view, Coordinate wha
     std::vector<unsigned char> coordinates(TEXTURE_BYTES);
     for (int r = 0; r < TEXTURE_SIZE; ++r)
         for (int c = 0; c < TEXTURE_SIZE; ++c)
-            coordinates[r * TEXTURE_SIZE + c] = static_cast<unsigned char>(what == COLUMN ? c : what == ROW ? r : 1);
+            coordinates[r * TEXTURE_SIZE + c] = static_cast<unsigned char>(what == COLUMN ? c
+                                                                           : what == ROW  ? r
+                                                                                          : 1);
     unsigned char *const image = texture;
     texture = coordinates.data();
     const Window window = method_window(method, view);

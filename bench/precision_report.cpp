@@ -10,7 +10,8 @@
 
 void precision_table(Report &report)
 {
-    std::printf("\nPrecision: view-window pixels that show another texel (in brackets: another palette index\n");
+    std::printf(
+        "\nPrecision: view-window pixels that show another texel (in brackets: another palette index\n");
     std::printf("on %s). exact = positions in long double, floor, inside when in [0, 256).\n",
                 sample_name().c_str());
     for (const Setting &setting : settings()) {
@@ -36,8 +37,8 @@ void precision_table(Report &report)
                 std::printf(" %16s", (std::to_string(texels) + " (" + std::to_string(indices) + ")").c_str());
                 if (b > a)
                     csv_row(report.precision_csv, {setting.name, a == 0 ? "exact" : methods[a - 1].name,
-                                                   b == 0 ? "exact" : methods[b - 1].name, std::to_string(texels),
-                                                   std::to_string(indices)});
+                                                   b == 0 ? "exact" : methods[b - 1].name,
+                                                   std::to_string(texels), std::to_string(indices)});
             }
             std::printf("\n");
         }

@@ -12,8 +12,8 @@
 
 struct Report {
     const CollectingReporter &results;
-    bool smoke;           // every row must have run
-    FILE *results_csv;    // null when not written
+    bool smoke;        // every row must have run
+    FILE *results_csv; // null when not written
     FILE *precision_csv;
     std::vector<std::string> problems;
 

@@ -8,7 +8,8 @@ void CollectingReporter::ReportRuns(const std::vector<Run> &runs)
         if (run.error_occurred || !usable)
             continue;
         Measurement &m = measured_[run.run_name.str()];
-        m.ns_per_iteration = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+        m.ns_per_iteration =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
         for (const auto &[name, counter] : run.counters)
             m.counters[name] = counter.value;
     }

@@ -29,7 +29,8 @@ ViewState keyed_view(const char *keys)
 
 const std::array<Setting, 2> &settings()
 {
-    static const std::array<Setting, 2> both = {{{"key_z", keyed_view("Z")}, {"start_up", initial_view_state()}}};
+    static const std::array<Setting, 2> both = {
+        {{"key_z", keyed_view("Z")}, {"start_up", initial_view_state()}}};
     return both;
 }
 const Setting &key_z() { return settings()[0]; }

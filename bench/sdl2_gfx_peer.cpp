@@ -16,10 +16,11 @@ namespace {
 SDL_Surface *source()
 {
     static SDL_Surface *surface = [] {
-        SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, TEXTURE_SIZE, TEXTURE_SIZE, 8, SDL_PIXELFORMAT_INDEX8);
+        SDL_Surface *s =
+            SDL_CreateRGBSurfaceWithFormat(0, TEXTURE_SIZE, TEXTURE_SIZE, 8, SDL_PIXELFORMAT_INDEX8);
         for (int row = 0; row < TEXTURE_SIZE; ++row)
-            std::memcpy(static_cast<unsigned char *>(s->pixels) + row * s->pitch, texture + row * TEXTURE_SIZE,
-                        TEXTURE_SIZE);
+            std::memcpy(static_cast<unsigned char *>(s->pixels) + row * s->pitch,
+                        texture + row * TEXTURE_SIZE, TEXTURE_SIZE);
         SDL_Color colours[256];
         for (int i = 0; i < 256; ++i) {
             const unsigned char *rgb = palette + 3 * i;
@@ -37,11 +38,13 @@ SDL_Surface *source()
 long rotozoom(const ViewState &view, Window &window)
 {
     const double degrees = static_cast<double>(view.angle) * (180 / std::numbers::pi);
-    SDL_Surface *turned = rotozoomSurface(source(), degrees, 1 / static_cast<double>(view.scale), SMOOTHING_OFF);
+    SDL_Surface *turned =
+        rotozoomSurface(source(), degrees, 1 / static_cast<double>(view.scale), SMOOTHING_OFF);
     const int left = turned->w / 2 - VIEW_CENTRE, top = turned->h / 2 - VIEW_CENTRE;
     for (int y = 0; y < VIEW_SIZE; ++y)
         std::memcpy(window.data() + y * VIEW_SIZE,
-                    static_cast<unsigned char *>(turned->pixels) + (top + y) * turned->pitch + left, VIEW_SIZE);
+                    static_cast<unsigned char *>(turned->pixels) + (top + y) * turned->pitch + left,
+                    VIEW_SIZE);
     const long pixels = static_cast<long>(turned->w) * turned->h;
     SDL_FreeSurface(turned);
     return pixels;
@@ -50,7 +53,8 @@ long rotozoom(const ViewState &view, Window &window)
 const bool registered = register_peer({
     "sdl2_gfx_rotozoom",
     "SDL2_gfx rotozoomSurface",
-    "allocates, clears and draws its whole output surface each call, then the window is cropped from its centre; "
+    "allocates, clears and draws its whole output surface each call, then the window is cropped from its "
+    "centre; "
     "all of it timed",
     rotozoom,
 });

@@ -48,17 +48,17 @@ TEST_F(Loader, PlacesEveryImageSizeAsDocumented)
 {
     struct Case {
         int width, height;
-        int top, left;          // where the copied rectangle starts in texture
+        int top, left;            // where the copied rectangle starts in texture
         int first_row, first_col; // the image pixel copied there
-        int rows, cols;          // size of the copied rectangle
+        int rows, cols;           // size of the copied rectangle
     } cases[] = {
         {256, 256, 0, 0, 0, 0, 256, 256},
-        {100, 50, 103, 78, 0, 0, 50, 100}, // rows 103..152, columns 78..177
-        {255, 255, 0, 0, 0, 0, 255, 255},  // odd shortfall: the empty row and column at the end
-        {257, 257, 0, 0, 0, 0, 256, 256},  // odd excess: the last row and column dropped
-        {258, 258, 0, 0, 1, 1, 256, 256},  // one dropped at each side
+        {100, 50, 103, 78, 0, 0, 50, 100},  // rows 103..152, columns 78..177
+        {255, 255, 0, 0, 0, 0, 255, 255},   // odd shortfall: the empty row and column at the end
+        {257, 257, 0, 0, 0, 0, 256, 256},   // odd excess: the last row and column dropped
+        {258, 258, 0, 0, 1, 1, 256, 256},   // one dropped at each side
         {300, 300, 0, 0, 22, 22, 256, 256}, // image rows and columns 22..277
-        {30, 300, 0, 113, 22, 0, 256, 30}, // stride 32: the filler never shows
+        {30, 300, 0, 113, 22, 0, 256, 30},  // stride 32: the filler never shows
         {1, 1, 127, 127, 0, 0, 1, 1},
     };
     for (const Case &c : cases) {
@@ -69,7 +69,8 @@ TEST_F(Loader, PlacesEveryImageSizeAsDocumented)
         ASSERT_EQ(LoadTestImage(path.c_str()), 1);
         for (int r = 0; r < 256; ++r) {
             for (int col = 0; col < 256; ++col) {
-                const bool inside = r >= c.top && r < c.top + c.rows && col >= c.left && col < c.left + c.cols;
+                const bool inside =
+                    r >= c.top && r < c.top + c.rows && col >= c.left && col < c.left + c.cols;
                 const int expected = inside ? mark(r - c.top + c.first_row, col - c.left + c.first_col) : 0;
                 ASSERT_EQ(texture[r * 256 + col], expected) << "texture row " << r << " column " << col;
             }
@@ -81,10 +82,10 @@ TEST_F(Loader, ColourTableBecomesSixBitRgb)
 {
     IndexedImage image = solid_image(4, 4, 1);
     for (int i = 0; i < 256; ++i) {
-        image.bgr0_palette[4 * i] = static_cast<uint8_t>(i);            // blue
-        image.bgr0_palette[4 * i + 1] = static_cast<uint8_t>(255 - i);  // green
-        image.bgr0_palette[4 * i + 2] = static_cast<uint8_t>(i * 3);    // red
-        image.bgr0_palette[4 * i + 3] = 0x77;                           // reserved, ignored
+        image.bgr0_palette[4 * i] = static_cast<uint8_t>(i);           // blue
+        image.bgr0_palette[4 * i + 1] = static_cast<uint8_t>(255 - i); // green
+        image.bgr0_palette[4 * i + 2] = static_cast<uint8_t>(i * 3);   // red
+        image.bgr0_palette[4 * i + 3] = 0x77;                          // reserved, ignored
     }
     image.bgr0_palette[4 * 9] = 0xFF;
     image.bgr0_palette[4 * 9 + 1] = 0x80;
@@ -130,7 +131,8 @@ TEST_F(Loader, ShortFileReadsMissingBytesAsZero)
         for (int r = 0; r < 256; ++r) {
             const int stored = 255 - r; // the file's row index, bottom first
             for (int col = 0; col < 256; ++col) {
-                const bool present = stored < c.rows_present || (stored == c.rows_present && col < c.cols_present);
+                const bool present =
+                    stored < c.rows_present || (stored == c.rows_present && col < c.cols_present);
                 const int expected = present ? mark(r, col) : 0;
                 ASSERT_EQ(texture[r * 256 + col], expected) << "row " << r << " column " << col;
             }

@@ -17,6 +17,7 @@
 namespace {
 
 // The ten digits side by side, one pixel row per line: '#' ink, '.' background.
+// clang-format off
 const char *const DIGIT_ROWS[8] = {
     "..#####. .....##. ...####. ..#####. ....##.. .####### ..#####. ..###### ..#####. ..#####.",
     ".#.....# ......#. ..#....# .#.....# ...#.#.. .#...... .#...... .#.....# .#.....# .#.....#",
@@ -38,6 +39,7 @@ const char *const LABEL_ROWS[8] = {
     ".#......#.......#....#..",
     ".#......#........####...",
 };
+// clang-format on
 
 constexpr unsigned char SENTINEL = 0x5A; // neither ink nor background
 
@@ -90,8 +92,8 @@ TEST_F(FpsOverlay, PrintDrawsUpToSixDigitsAndClearsTheCellsBehind)
 {
     const PrintCase cases[] = {
         {{7}, "7"},
-        {{123, 7}, "7"},            // the 2 and the 3 of the longer number go
-        {{1234567}, "123456"},      // the most significant six digits
+        {{123, 7}, "7"},       // the 2 and the 3 of the longer number go
+        {{1234567}, "123456"}, // the most significant six digits
         {{999999, 908172}, "908172"},
         {{2147483647}, "214748"},
         {{0}, "0"},
@@ -147,9 +149,9 @@ TEST(FpsOverlayRun, ProgramShowsTheLabelAndAFrameRate)
     std::remove(shot.c_str());
     // x answers the start prompt; the pipe stays open three seconds, so the
     // loop runs that long, then ESC ends it.
-    const RunResult run = run_command({"sh", "-c", "(printf x; sleep 3; printf '\\033') | \"$0\" \"$1\"",
-                                       QUILVEN_BINARY, sample},
-                                      "", {"QUILVEN_VIDEO=none", "QUILVEN_SCREENSHOT=" + shot});
+    const RunResult run = run_command(
+        {"sh", "-c", "(printf x; sleep 3; printf '\\033') | \"$0\" \"$1\"", QUILVEN_BINARY, sample}, "",
+        {"QUILVEN_VIDEO=none", "QUILVEN_SCREENSHOT=" + shot});
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.status, 1) << run.err;
     const PngImage png = read_png(shot);
@@ -158,7 +160,8 @@ TEST(FpsOverlayRun, ProgramShowsTheLabelAndAFrameRate)
 
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 24; ++c)
-            ASSERT_EQ(png.pixels[(8 + r) * 320 + c], pixel(label_ink(r, c))) << "label row " << r << " col " << c;
+            ASSERT_EQ(png.pixels[(8 + r) * 320 + c], pixel(label_ink(r, c)))
+                << "label row " << r << " col " << c;
     // Digits from the left, blanks behind them, nothing right of the sixth cell.
     const std::string cells = shown_cells(png);
     const std::string number = cells.substr(0, cells.find_last_not_of(' ') + 1);

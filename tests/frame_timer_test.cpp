@@ -205,7 +205,8 @@ TEST_F(FrameTimer, SecondMarksReachAPollingLoopAboutOnceASecond)
     ASSERT_GE(marks.size(), 3u);
     ASSERT_LE(marks.size(), 4u);
     for (size_t i = 1; i < marks.size(); ++i)
-        EXPECT_NEAR(std::chrono::duration<double>(marks[i] - marks[i - 1]).count(), 1.005, 0.05) << "mark " << i;
+        EXPECT_NEAR(std::chrono::duration<double>(marks[i] - marks[i - 1]).count(), 1.005, 0.05)
+            << "mark " << i;
 }
 
 // exit() while the timer runs at full rate into the program's handler: the PC

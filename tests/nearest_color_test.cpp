@@ -16,49 +16,54 @@
 namespace {
 
 // All 256 distances, then the first of the smallest.
-int reference_nearest(const std::vector<uint8_t> &pal, int red, int green, int blue) {
-  std::array<int, 256> distance;
-  for (int k = 0; k < 256; ++k)
-    distance[k] = std::abs(pal[3 * k] - red) + std::abs(pal[3 * k + 1] - green) + std::abs(pal[3 * k + 2] - blue);
-  return (int)(std::min_element(distance.begin(), distance.end()) - distance.begin());
+int reference_nearest(const std::vector<uint8_t> &pal, int red, int green, int blue)
+{
+    std::array<int, 256> distance;
+    for (int k = 0; k < 256; ++k)
+        distance[k] =
+            std::abs(pal[3 * k] - red) + std::abs(pal[3 * k + 1] - green) + std::abs(pal[3 * k + 2] - blue);
+    return (int)(std::min_element(distance.begin(), distance.end()) - distance.begin());
 }
 
-std::vector<std::vector<uint8_t>> test_palettes() {
-  std::mt19937 rng(31);
-  std::vector<std::vector<uint8_t>> palettes = {random_palette(rng), random_palette(rng),
-                                                random_palette(rng, 64), random_palette(rng, 5),
-                                                std::vector<uint8_t>(PALETTE_BYTES, 63)};
-  // Extremes only, so that many entries tie at the largest distances.
-  std::vector<uint8_t> corners(PALETTE_BYTES);
-  for (uint8_t &c : corners)
-    c = (rng() & 1) ? 63 : 0;
-  palettes.push_back(corners);
-  return palettes;
+std::vector<std::vector<uint8_t>> test_palettes()
+{
+    std::mt19937 rng(31);
+    std::vector<std::vector<uint8_t>> palettes = {random_palette(rng), random_palette(rng),
+                                                  random_palette(rng, 64), random_palette(rng, 5),
+                                                  std::vector<uint8_t>(PALETTE_BYTES, 63)};
+    // Extremes only, so that many entries tie at the largest distances.
+    std::vector<uint8_t> corners(PALETTE_BYTES);
+    for (uint8_t &c : corners)
+        c = (rng() & 1) ? 63 : 0;
+    palettes.push_back(corners);
+    return palettes;
 }
 
-TEST(NearestColorTest, PlainPathComesFirstAndTheChoiceIsAPath) {
-  const auto paths = nearest_color_paths();
-  ASSERT_FALSE(paths.empty());
-  EXPECT_EQ(paths.front().search, nearest_color_plain);
-  EXPECT_EQ(nearest_color_search(), paths.back().search);
+TEST(NearestColorTest, PlainPathComesFirstAndTheChoiceIsAPath)
+{
+    const auto paths = nearest_color_paths();
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front().search, nearest_color_plain);
+    EXPECT_EQ(nearest_color_search(), paths.back().search);
 }
 
-TEST(NearestColorTest, EveryPathGivesTheReferenceForEveryTarget) {
-  use_filter_buffers();
-  const auto palettes = test_palettes();
-  for (std::size_t p = 0; p < palettes.size(); ++p) {
-    set_palette(palettes[p]);
-    PaletteColumns columns;
-    split_palette(columns);
-    std::vector<int> expected(64 * 64 * 64);
-    for (int t = 0; t < 64 * 64 * 64; ++t)
-      expected[t] = reference_nearest(palettes[p], t >> 12, (t >> 6) & 63, t & 63);
-    for (const NearestColorPath &path : nearest_color_paths())
-      for (int t = 0; t < 64 * 64 * 64; ++t)
-        ASSERT_EQ(path.search(columns, t >> 12, (t >> 6) & 63, t & 63), expected[t])
-            << path.name << ", palette " << p << ", target " << (t >> 12) << " " << ((t >> 6) & 63) << " "
-            << (t & 63);
-  }
+TEST(NearestColorTest, EveryPathGivesTheReferenceForEveryTarget)
+{
+    use_filter_buffers();
+    const auto palettes = test_palettes();
+    for (std::size_t p = 0; p < palettes.size(); ++p) {
+        set_palette(palettes[p]);
+        PaletteColumns columns;
+        split_palette(columns);
+        std::vector<int> expected(64 * 64 * 64);
+        for (int t = 0; t < 64 * 64 * 64; ++t)
+            expected[t] = reference_nearest(palettes[p], t >> 12, (t >> 6) & 63, t & 63);
+        for (const NearestColorPath &path : nearest_color_paths())
+            for (int t = 0; t < 64 * 64 * 64; ++t)
+                ASSERT_EQ(path.search(columns, t >> 12, (t >> 6) & 63, t & 63), expected[t])
+                    << path.name << ", palette " << p << ", target " << (t >> 12) << " " << ((t >> 6) & 63)
+                    << " " << (t & 63);
+    }
 }
 
 } // namespace

@@ -138,8 +138,8 @@ std::vector<Script> scripts()
         {"float after S, three Ctrl+Up: scale -0.5", "xFYS" + CTRL_UP + CTRL_UP + CTRL_UP + ESC, card,
          float_reference, -0.5f, turned(-1)},
         // The prompt takes only the 0 of Right arrow; frame 1 reads 77 as M.
-        {"mathematical at start-up, from Right arrow at the prompt", RIGHT + ESC, card, mathematical_reference,
-         START_SCALE, start_1},
+        {"mathematical at start-up, from Right arrow at the prompt", RIGHT + ESC, card,
+         mathematical_reference, START_SCALE, start_1},
         {"mathematical after Z, keys in lower case", "xmz" + ESC, card, mathematical_reference, 0.5f, z_1},
         {"mathematical after Y", "xMY" + ESC, card, mathematical_reference, 1, 0},
         {"mathematical after U, two Ctrl+Up: scale 0", "xMYU" + CTRL_UP + CTRL_UP + ESC, card,
@@ -152,8 +152,8 @@ std::vector<Script> scripts()
          f(static_cast<double>(START_SCALE) + 0.05), start_1},
         {"Up arrow: its 72 is no letter H", "x" + UP + ESC, card, fixed_reference,
          f(static_cast<double>(START_SCALE) - 0.05), start_1},
-        {"P, Backspace and F1 change nothing", "xP" + BACKSPACE + F1 + ESC, card, fixed_reference, START_SCALE,
-         advanced(START_ANGLE, START_SPIN, 3)},
+        {"P, Backspace and F1 change nothing", "xP" + BACKSPACE + F1 + ESC, card, fixed_reference,
+         START_SCALE, advanced(START_ANGLE, START_SPIN, 3)},
         // The eighth turn goes just past 6.28318: its frame draws the turned
         // angle, the wrap follows, and W keeps that picture. The per-pixel
         // method shows the 5e-6 between the angle and its wrap.
@@ -170,8 +170,10 @@ std::vector<Script> scripts()
         {"G after C and B: bilinear again", "xYCBG" + ESC, grey, fixed_reference, 1, 0, BILINEAR, 1},
 
         {"C, B: colour bilinear", "xYCB" + ESC, colour, fixed_reference, 1, 0, COLOR_BILINEAR, 1},
-        {"C, T: accurate colour bilinear", "xYCT" + ESC, colour, fixed_reference, 1, 0, ACCURATE_COLOR_BILINEAR, 1},
-        {"C, A: accurate colour bilinear", "xYCA" + ESC, colour, fixed_reference, 1, 0, ACCURATE_COLOR_BILINEAR, 1},
+        {"C, T: accurate colour bilinear", "xYCT" + ESC, colour, fixed_reference, 1, 0,
+         ACCURATE_COLOR_BILINEAR, 1},
+        {"C, A: accurate colour bilinear", "xYCA" + ESC, colour, fixed_reference, 1, 0,
+         ACCURATE_COLOR_BILINEAR, 1},
         {"C, H: no filter in colour", "xYCH" + ESC, colour, fixed_reference, 1, 0},
     };
 }
@@ -225,9 +227,9 @@ testing::AssertionResult same_screen(const std::vector<uint8_t> &shown, const Fr
     }
     if (differing == 0)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << differing << " pixels differ, first at row " << first / SCREEN_WIDTH
-                                       << ", column " << first % SCREEN_WIDTH << ": " << int(shown[first])
-                                       << " instead of " << int(expected[first]);
+    return testing::AssertionFailure()
+           << differing << " pixels differ, first at row " << first / SCREEN_WIDTH << ", column "
+           << first % SCREEN_WIDTH << ": " << int(shown[first]) << " instead of " << int(expected[first]);
 }
 
 // The DAC's 6-bit colours as the screenshot widens them to 8 bits.
@@ -245,8 +247,8 @@ std::vector<std::array<uint8_t, 3>> screenshot_palette(const Sample &s)
 std::string describe(const Script &s)
 {
     char text[160];
-    std::snprintf(text, sizeof text, "%s: scale %a, angle %a (%.9g), filter %d x %d", s.name, s.scale, s.angle,
-                  s.angle, s.filter, s.passes);
+    std::snprintf(text, sizeof text, "%s: scale %a, angle %a (%.9g), filter %d x %d", s.name, s.scale,
+                  s.angle, s.angle, s.filter, s.passes);
     return text;
 }
 

@@ -16,10 +16,11 @@ const std::string TITLE =
     "QUILVEN 3.1 - real-time rotation, scaling and antialiasing test bench, by the quilven developers\n";
 const std::string VERSION = "Built with the 32-bit development tools, version 10.0.";
 const std::string BANNER = TITLE + VERSION + "\n\n";
-const std::string PROGRESS = "Allocating palette.\n"
-                             "Allocating texture.\n"
-                             "Allocating composite buffer.\n"
-                             "Allocating y320.\n Computing y[0,200).\n";
+const std::string PROGRESS =
+    "Allocating palette.\n"
+    "Allocating texture.\n"
+    "Allocating composite buffer.\n"
+    "Allocating y320.\n Computing y[0,200).\n";
 const std::string SAMPLE = std::string(QUILVEN_SOURCE_DIR) + "/samples/astronaut.bmp";
 const std::vector<std::string> HEADLESS = {"QUILVEN_VIDEO=none"};
 
@@ -69,10 +70,12 @@ TEST(Startup, WrongArgumentCountShowsUsage)
 
 TEST(Startup, PathThatCannotBeReadIsReportedAsMissing)
 {
-    for (const std::string &path : std::vector<std::string>{"no such file.bmp", "/", std::string(QUILVEN_SOURCE_DIR) + "/samples"}) {
+    for (const std::string &path :
+         std::vector<std::string>{"no such file.bmp", "/", std::string(QUILVEN_SOURCE_DIR) + "/samples"}) {
         const RunResult r = run_program({path}, "", HEADLESS);
         EXPECT_EQ(r.status, 0) << path;
-        EXPECT_EQ(r.out, BANNER + PROGRESS + "Load image [" + path + "].\nThe file " + path + " does not exist.\n");
+        EXPECT_EQ(r.out,
+                  BANNER + PROGRESS + "Load image [" + path + "].\nThe file " + path + " does not exist.\n");
     }
 }
 
@@ -108,7 +111,8 @@ TEST(Startup, ImageThatIsNotEightBitIsRefused)
         write_bmp(path, image, fields);
         const RunResult r = run_program({path}, "", HEADLESS);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, BANNER + PROGRESS + "Load image [" + path + "].\nThe bitmap must be 8-bit (256 color).\n");
+        EXPECT_EQ(r.out,
+                  BANNER + PROGRESS + "Load image [" + path + "].\nThe bitmap must be 8-bit (256 color).\n");
     }
 }
 
@@ -124,7 +128,8 @@ TEST(Startup, EveryOutOfMemoryPathReportsAndEndsWithZero)
     } cases[] = {
         {768, 1, "Allocating palette.\n", "palette"},
         {65536, 1, "Allocating palette.\nAllocating texture.\n", "texture map"},
-        {64000, 1, "Allocating palette.\nAllocating texture.\nAllocating composite buffer.\n", "composite buffer"},
+        {64000, 1, "Allocating palette.\nAllocating texture.\nAllocating composite buffer.\n",
+         "composite buffer"},
         {800, 1, PROGRESS, "y320 table"},
         {54, 1, load, "BMP header"},
         {1024, 1, load, "temp palette"},
@@ -133,9 +138,10 @@ TEST(Startup, EveryOutOfMemoryPathReportsAndEndsWithZero)
          "palette_matrix"},
     };
     for (const Case &c : cases) {
-        const RunResult r = run_program({SAMPLE}, "", {"QUILVEN_VIDEO=none", "LD_PRELOAD=" FAIL_ALLOC_LIBRARY,
-                                                       "FAIL_ALLOC_SIZE=" + std::to_string(c.size),
-                                                       "FAIL_ALLOC_NTH=" + std::to_string(c.nth)});
+        const RunResult r = run_program({SAMPLE}, "",
+                                        {"QUILVEN_VIDEO=none", "LD_PRELOAD=" FAIL_ALLOC_LIBRARY,
+                                         "FAIL_ALLOC_SIZE=" + std::to_string(c.size),
+                                         "FAIL_ALLOC_NTH=" + std::to_string(c.nth)});
         SCOPED_TRACE(c.name);
         EXPECT_EQ(r.status, 0);
         const std::regex expected(regex_escape(BANNER + c.before) + R"(Not enough memory \(\d+\) for )" +
@@ -154,8 +160,8 @@ TEST(Startup, HugeHeaderWithoutTheMemoryForItIsReported)
     fields.height_field = 65535;
     fields.truncate_at = 1078 + 100;
     write_bmp(path, solid_image(16, 16, 1), fields);
-    const RunResult r = run_command({"sh", "-c", "ulimit -v 2000000 && exec \"$0\" \"$1\"", QUILVEN_BINARY, path},
-                                    "", HEADLESS);
+    const RunResult r = run_command(
+        {"sh", "-c", "ulimit -v 2000000 && exec \"$0\" \"$1\"", QUILVEN_BINARY, path}, "", HEADLESS);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::regex_match(
         r.out, std::regex(regex_escape(BANNER + PROGRESS + "Load image [" + path + "].\n") +

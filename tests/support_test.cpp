@@ -30,7 +30,10 @@ uint32_t le32(const std::vector<uint8_t> &b, size_t at)
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
-uint16_t le16(const std::vector<uint8_t> &b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint16_t le16(const std::vector<uint8_t> &b, size_t at)
+{
+    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
 
 std::vector<uint8_t> read_file(const std::string &path)
 {
@@ -107,7 +110,8 @@ TEST(BmpWriter, PadsEveryWidthToAMultipleOfFour)
     const struct {
         int width;
         size_t stride;
-    } cases[] = {{1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 8}, {30, 32}, {32, 32}, {255, 256}, {257, 260}, {65535, 65536}};
+    } cases[] = {{1, 4},   {2, 4},   {3, 4},     {4, 4},     {5, 8},
+                 {30, 32}, {32, 32}, {255, 256}, {257, 260}, {65535, 65536}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
         EXPECT_EQ(bmp_stride(c.width), c.stride);
@@ -179,7 +183,8 @@ TEST(BmpWriter, PillowReadsThePictureBack)
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<uint8_t> rgb;
     for (int i = 0; i < 256; ++i)
-        rgb.insert(rgb.end(), {image.bgr0_palette[4 * i + 2], image.bgr0_palette[4 * i + 1], image.bgr0_palette[4 * i]});
+        rgb.insert(rgb.end(),
+                   {image.bgr0_palette[4 * i + 2], image.bgr0_palette[4 * i + 1], image.bgr0_palette[4 * i]});
     EXPECT_EQ(r.out, "BMP P 30 5\n" + hex(image.pixels) + "\n" + hex(rgb) + "\n");
 }
 
@@ -193,15 +198,15 @@ TEST(PngReader, ReadsIndexedPngsThatPillowWrites)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bits);
         const std::string path = testing::TempDir() + "/support_" + std::to_string(c.bits) + ".png";
-        const RunResult r = run_command(
-            {PYTHON, "-c",
-             "import sys; from PIL import Image\n"
-             "n = int(sys.argv[2]); im = Image.new('P', (13, 7))\n"
-             "im.putdata([(x * 7 + y * 3) % n for y in range(7) for x in range(13)])\n"
-             "im.putpalette([(i * k + 11) % 256 for i in range(n) for k in (1, 5, 17)])\n"
-             "im.save(sys.argv[1], bits=int(sys.argv[3]))\n",
-             path, std::to_string(c.colours), std::to_string(c.bits)},
-            "");
+        const RunResult r =
+            run_command({PYTHON, "-c",
+                         "import sys; from PIL import Image\n"
+                         "n = int(sys.argv[2]); im = Image.new('P', (13, 7))\n"
+                         "im.putdata([(x * 7 + y * 3) % n for y in range(7) for x in range(13)])\n"
+                         "im.putpalette([(i * k + 11) % 256 for i in range(n) for k in (1, 5, 17)])\n"
+                         "im.save(sys.argv[1], bits=int(sys.argv[3]))\n",
+                         path, std::to_string(c.colours), std::to_string(c.bits)},
+                        "");
         ASSERT_EQ(r.status, 0) << r.err;
         const PngImage png = read_png(path);
         EXPECT_EQ(png.width, 13);
@@ -224,7 +229,8 @@ TEST(PngReader, RefusesWhatIsNoIndexedPng)
 {
     const std::string rgb = testing::TempDir() + "/support_rgb.png";
     const RunResult r = run_command(
-        {PYTHON, "-c", "import sys; from PIL import Image; Image.new('RGB', (4, 4)).save(sys.argv[1])", rgb}, "");
+        {PYTHON, "-c", "import sys; from PIL import Image; Image.new('RGB', (4, 4)).save(sys.argv[1])", rgb},
+        "");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_THROW(read_png(rgb), std::runtime_error);
     const std::string bmp = testing::TempDir() + "/support_not.png";
@@ -249,11 +255,12 @@ TEST(RunCommand, AddsReplacesAndRemovesEnvironmentVariables)
     setenv("SUPPORT_TEST_KEPT", "kept", 1);
     setenv("SUPPORT_TEST_REPLACED", "old", 1);
     setenv("SUPPORT_TEST_REMOVED", "there", 1);
-    const RunResult r = run_command(
-        {"/bin/sh", "-c",
-         "printf '%s|%s|%s|%s' \"$SUPPORT_TEST_KEPT\" \"$SUPPORT_TEST_REPLACED\" \"${SUPPORT_TEST_REMOVED-unset}\" "
-         "\"$SUPPORT_TEST_ADDED\""},
-        "", {"SUPPORT_TEST_REPLACED=new", "SUPPORT_TEST_REMOVED", "SUPPORT_TEST_ADDED=a=b"});
+    const RunResult r =
+        run_command({"/bin/sh", "-c",
+                     "printf '%s|%s|%s|%s' \"$SUPPORT_TEST_KEPT\" \"$SUPPORT_TEST_REPLACED\" "
+                     "\"${SUPPORT_TEST_REMOVED-unset}\" "
+                     "\"$SUPPORT_TEST_ADDED\""},
+                    "", {"SUPPORT_TEST_REPLACED=new", "SUPPORT_TEST_REMOVED", "SUPPORT_TEST_ADDED=a=b"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "kept|new|unset|a=b");
 }
@@ -369,14 +376,13 @@ TEST(TestCard, ZonePlateFollowsItsClosedForm)
     const struct {
         int x, y, index;
     } cases[] = {
-        {64, 64, white}, // r^2 = 0
-        {72, 72, black}, // 128
-        {80, 64, white}, // 256
-        {88, 72, black}, // 640
-        {80, 80, white}, // 512
-        {64, 1, black},  // 3969: cos(31.008 pi) = -0.9997
-        {2, 2, CARD_BACKGROUND},
-        {9, 9, CARD_BACKGROUND}, // r^2 = 6050, outside
+        {64, 64, white},                                  // r^2 = 0
+        {72, 72, black},                                  // 128
+        {80, 64, white},                                  // 256
+        {88, 72, black},                                  // 640
+        {80, 80, white},                                  // 512
+        {64, 1, black},                                   // 3969: cos(31.008 pi) = -0.9997
+        {2, 2, CARD_BACKGROUND}, {9, 9, CARD_BACKGROUND}, // r^2 = 6050, outside
     };
     for (const auto &c : cases)
         EXPECT_EQ(at(c.x, c.y), c.index) << c.x << "," << c.y;

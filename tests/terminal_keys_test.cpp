@@ -52,7 +52,7 @@ TEST(TerminalKeys, SequencesBecomePcCodes)
         {"\033[[A\033[[E", {0, 59, 0, 63}},
         {"\033[H\033[F\033[2~\033[3~\033[5~\033[6~", {0, 71, 0, 79, 0, 82, 0, 83, 0, 73, 0, 81}},
         {"\033[23~\033[24~x", {0, 133, 0, 134, 'x'}}, // F11, F12
-        {"\033[99~\033[5Zx", {'x'}}, // no PC key: consumed whole
+        {"\033[99~\033[5Zx", {'x'}},                  // no PC key: consumed whole
         {"\033x", {27, 'x'}},
     };
     for (const Case &c : cases) {

@@ -65,7 +65,10 @@ struct Session {
         return true;
     }
 
-    void type(const std::string &keys) { ASSERT_EQ(write(master, keys.data(), keys.size()), ssize_t(keys.size())); }
+    void type(const std::string &keys)
+    {
+        ASSERT_EQ(write(master, keys.data(), keys.size()), ssize_t(keys.size()));
+    }
 
     int wait_exit()
     {

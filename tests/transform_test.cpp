@@ -84,15 +84,37 @@ std::string describe(Setting s)
 std::vector<Setting> wide_settings()
 {
     std::vector<Setting> all = {
-        {START_SCALE, START_ANGLE}, {Z_SCALE, Z_ANGLE}, {1, 0}, {0, 0}, {-0.0f, 1}, {-1, 0},
-        {230, 0.3f}, {231, -2.1f}, {32767.998f, 0}, {32768, 0}, {-32768, 0}, {-32768, 3.14159f},
-        {1e10f, 1}, {std::numeric_limits<float>::max(), 0.5f}, {std::numeric_limits<float>::denorm_min(), 2},
-        {1e-30f, 1e30f}, {1, 1e30f}, {0.75f, -123456.7f}, {INF, 0}, {-INF, 1}, {NaN, 0}, {1, NaN},
-        {1, INF}, {0, INF},
+        {START_SCALE, START_ANGLE},
+        {Z_SCALE, Z_ANGLE},
+        {1, 0},
+        {0, 0},
+        {-0.0f, 1},
+        {-1, 0},
+        {230, 0.3f},
+        {231, -2.1f},
+        {32767.998f, 0},
+        {32768, 0},
+        {-32768, 0},
+        {-32768, 3.14159f},
+        {1e10f, 1},
+        {std::numeric_limits<float>::max(), 0.5f},
+        {std::numeric_limits<float>::denorm_min(), 2},
+        {1e-30f, 1e30f},
+        {1, 1e30f},
+        {0.75f, -123456.7f},
+        {INF, 0},
+        {-INF, 1},
+        {NaN, 0},
+        {1, NaN},
+        {1, INF},
+        {0, INF},
         // Turns whose cosine or sine is a few 1e-8: positions sit just off texel
         // edges, where a float rounding decides the texel.
-        {1, static_cast<float>(PI / 2)}, {0.5f, static_cast<float>(PI)}, {2, static_cast<float>(-PI / 2)},
-        {1, static_cast<float>(3 * PI / 2)}, {-1.5f, static_cast<float>(PI)},
+        {1, static_cast<float>(PI / 2)},
+        {0.5f, static_cast<float>(PI)},
+        {2, static_cast<float>(-PI / 2)},
+        {1, static_cast<float>(3 * PI / 2)},
+        {-1.5f, static_cast<float>(PI)},
     };
     std::mt19937_64 rng(20240611);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -169,9 +191,9 @@ testing::AssertionResult same_window(const Window &actual, const Window &expecte
             first = i;
     if (differing == 0)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << differing << " pixels differ, first at window x " << first % N << " y "
-                                       << first / N << ": " << int(actual[first]) << " instead of "
-                                       << int(expected[first]);
+    return testing::AssertionFailure()
+           << differing << " pixels differ, first at window x " << first % N << " y " << first / N << ": "
+           << int(actual[first]) << " instead of " << int(expected[first]);
 }
 
 void prepare_buffers()
@@ -196,14 +218,15 @@ protected:
 TEST_P(RotateScale, ExactPicturesAtAngleZero)
 {
     const float scales[] = {
-        1,                  // texture columns and rows 28 to 227
-        2,                  // every second texel in window 36..163; column 164 samples 256.0
-        0.5f,               // dx = -1 samples 127.5: the floor, not truncation toward the centre
-        -1,                 // half a turn: column 228 - x, row 228 - y
-        0, -0.0f,           // one texel everywhere
-        1.28125f,           // column 0 samples -0.125: outside, not texel 0
-        128.5f,             // column 99 samples -0.5
-        178481.0f / 65536,  // column 147 samples 256 - 1/65536, texel 255
+        1,    // texture columns and rows 28 to 227
+        2,    // every second texel in window 36..163; column 164 samples 256.0
+        0.5f, // dx = -1 samples 127.5: the floor, not truncation toward the centre
+        -1,   // half a turn: column 228 - x, row 228 - y
+        0,
+        -0.0f,             // one texel everywhere
+        1.28125f,          // column 0 samples -0.125: outside, not texel 0
+        128.5f,            // column 99 samples -0.5
+        178481.0f / 65536, // column 147 samples 256 - 1/65536, texel 255
     };
     for (const float angle : {0.0f, -0.0f})
         for (const float scale : scales) {
@@ -303,10 +326,10 @@ TEST_F(Frame, FixedStepsAreTruncatedProducts)
         {{START_SCALE, START_ANGLE}, {68807, -844}}, // -844.438: the floor would be -845
         {{Z_SCALE, Z_ANGLE}, {0, -32767}},           // 0.0415 and -32767.99999997
         {{32767.5f, 0}, {2147450880, 0}},
-        {{32768, 0}, {INT32_MIN, 0}},                // 2^31 is just off the range
-        {{-32768, 0}, {INT32_MIN, 0}},               // -2^31 is in it
+        {{32768, 0}, {INT32_MIN, 0}},  // 2^31 is just off the range
+        {{-32768, 0}, {INT32_MIN, 0}}, // -2^31 is in it
         {{1e10f, 0}, {INT32_MIN, 0}},
-        {{INF, 0}, {INT32_MIN, INT32_MIN}},          // sin(-0) x inf is NaN
+        {{INF, 0}, {INT32_MIN, INT32_MIN}}, // sin(-0) x inf is NaN
         {{NaN, 0}, {INT32_MIN, INT32_MIN}},
         {{1, NaN}, {INT32_MIN, INT32_MIN}},
     };
@@ -332,7 +355,8 @@ TEST_F(Frame, FixedRangeTestEdges)
     };
     for (const auto &c : cases) {
         const unsigned char want = c.column ? pattern(128, *c.column) : 0;
-        EXPECT_EQ(draw(FixedRotateScale, {c.scale, 0})[100 * N + c.x], want) << "scale " << c.scale << ", x " << c.x;
+        EXPECT_EQ(draw(FixedRotateScale, {c.scale, 0})[100 * N + c.x], want)
+            << "scale " << c.scale << ", x " << c.x;
     }
 }
 
@@ -372,7 +396,7 @@ TEST(FloatTexel, TestsThePositionBeforeTruncating)
         {0, 0, {{0, 0}}},
         {-0.0f, 5, {{5, 0}}}, // -0.0 is 0
         {5, -0.0f, {{0, 5}}},
-        {-0.5f, 5, {}},       // would truncate to 0
+        {-0.5f, 5, {}}, // would truncate to 0
         {5, -0.5f, {}},
         {std::nextafter(0.0f, -1.0f), 5, {}},
         {below_256, 3, {{3, 255}}},

@@ -48,24 +48,38 @@ const KeyCase KEY_CASES[] = {
     {'I', false, start()},
     {'M', false, with([](ViewState &v) { v.method = 2; })},
     {'N', false, with([](ViewState &v) { v.filter = 1; })},
-    {'S', false, with([](ViewState &v) { v.angle = -0.7731256484985352f; v.spin = 0; })},
+    {'S', false, with([](ViewState &v) {
+         v.angle = -0.7731256484985352f;
+         v.spin = 0;
+     })},
     {'T', false, with([](ViewState &v) { v.filter = 3; })},
-    {'U', false, with([](ViewState &v) { v.angle = 0.7976693511009216f; v.spin = 0; })},
+    {'U', false, with([](ViewState &v) {
+         v.angle = 0.7976693511009216f;
+         v.spin = 0;
+     })},
     {'W', false, with([](ViewState &v) { v.method = 3; })},
-    {'Y', false, with([](ViewState &v) { v.scale = 1.0f; v.spin = 0; v.angle = 0; })},
-    {'Z', false, with([](ViewState &v) { v.scale = 0.5f; v.spin = -0.10000000149011612f; v.angle = 1.5707950592041016f; })},
+    {'Y', false, with([](ViewState &v) {
+         v.scale = 1.0f;
+         v.spin = 0;
+         v.angle = 0;
+     })},
+    {'Z', false, with([](ViewState &v) {
+         v.scale = 0.5f;
+         v.spin = -0.10000000149011612f;
+         v.angle = 1.5707950592041016f;
+     })},
     {27, false, start()},
     {8, false, start()},   // Backspace is not a command
     {'z', false, start()}, // the loop upper-cases before the table
-    {72, true, with([](ViewState &v) { v.scale = 0.9999999403953552f; })},  // Up
+    {72, true, with([](ViewState &v) { v.scale = 0.9999999403953552f; })},   // Up
     {80, true, with([](ViewState &v) { v.scale = 1.0999999046325684f; })},   // Down
     {75, true, with([](ViewState &v) { v.spin = -0.012271836400032043f; })}, // Left
     {77, true, with([](ViewState &v) { v.spin = -0.03681550920009613f; })},  // Right
     {115, true, with([](ViewState &v) { v.spin = 0.07363101840019226f; })},  // Ctrl+Left
-    {116, true, with([](ViewState &v) { v.spin = -0.12271836400032043f; })},  // Ctrl+Right
+    {116, true, with([](ViewState &v) { v.spin = -0.12271836400032043f; })}, // Ctrl+Right
     {141, true, with([](ViewState &v) { v.scale = 0.5499999523162842f; })},  // Ctrl+Up
     {145, true, with([](ViewState &v) { v.scale = 1.5499999523162842f; })},  // Ctrl+Down
-    {59, true, start()}, // F1: no entry
+    {59, true, start()},                                                     // F1: no entry
 };
 
 TEST(ViewState, KeyTables)
@@ -89,7 +103,7 @@ TEST(ViewState, AngleAdvanceRoundsAndWrapsInOrder)
 {
     const double TURN = 6.28318;
     const float below_turn = std::nextafter(static_cast<float>(TURN), 0.0f); // 6.283179759979248
-    const float above_turn = std::nextafter(below_turn, 10.0f);             // 6.283180236816406
+    const float above_turn = std::nextafter(below_turn, 10.0f);              // 6.283180236816406
     // below_turn + nudge is 6.283179999999987 in double: not past 6.28318,
     // but its single-precision rounding is.
     const float nudge = 2.400207392838638e-07f;

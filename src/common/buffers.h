@@ -18,5 +18,5 @@ constexpr int SCREEN_HEIGHT = 200;
 constexpr int COMPOSITE_BYTES = SCREEN_WIDTH * SCREEN_HEIGHT;
 constexpr int Y320_ENTRIES = 200;
 constexpr int MATRIX_BYTES = 256 * 256;
-constexpr int VIEW_LEFT = 60;  // first column of the 200 x 200 view window
+constexpr int VIEW_LEFT = 60; // first column of the 200 x 200 view window
 constexpr int VIEW_SIZE = 200;

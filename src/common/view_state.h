@@ -8,11 +8,11 @@ struct ViewState {
     float scale;
     float spin;
     float angle;
-    unsigned method;  // METHOD_*
-    unsigned filter;  // 0..4, read together with grayscale
+    unsigned method; // METHOD_*
+    unsigned filter; // 0..4, read together with grayscale
     bool grayscale;
-    int32_t frames;   // frames since the last frame-rate report
-    int last_key;     // upper-cased first code of the last key read
+    int32_t frames; // frames since the last frame-rate report
+    int last_key;   // upper-cased first code of the last key read
 };
 
 constexpr int KEY_ESC = 27;

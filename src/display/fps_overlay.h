@@ -10,5 +10,5 @@ extern std::array<unsigned char, 640> charset;
 // The label, 24 x 8, as text art; it stays so.
 extern const std::array<unsigned char, 192> fpsset;
 
-void setup_fps();         // once, before the first print_fps
+void setup_fps();          // once, before the first print_fps
 void print_fps(int32_t n); // n >= 0: drawn into composite, shown by the next copy

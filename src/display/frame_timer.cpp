@@ -15,8 +15,8 @@ constexpr unsigned PIT_CHANNEL0 = 0x40;
 constexpr unsigned PIC_COMMAND = 0x20;
 constexpr unsigned CHANNEL0_LOW_HIGH_RATE = 0x34; // channel 0, low then high byte, mode 2, binary
 constexpr unsigned END_OF_INTERRUPT = 0x20;
-constexpr int32_t TIMER_DIVISOR = 11931;     // 1193182 / 11931: about 100 ticks a second
-constexpr int32_t STANDARD_DIVISOR = 65536;  // the rate the previous handler expects
+constexpr int32_t TIMER_DIVISOR = 11931;    // 1193182 / 11931: about 100 ticks a second
+constexpr int32_t STANDARD_DIVISOR = 65536; // the rate the previous handler expects
 constexpr int32_t TICKS_PER_SECOND = 100;
 
 void set_divisor(unsigned low, unsigned high)

@@ -19,6 +19,7 @@ constexpr std::array<unsigned char, N - 1> text_art(const char (&art)[N])
 
 // Every digit leaves its bottom row and leftmost column blank, which spaces
 // the digits of a number.
+// clang-format off
 constinit std::array<unsigned char, 640> charset = text_art(
     // 0
     "  ##### "
@@ -120,3 +121,4 @@ constinit const std::array<unsigned char, 192> fpsset = text_art(
     " #      #            #  "
     " #      #       #    #  "
     " #      #        ####   ");
+// clang-format on

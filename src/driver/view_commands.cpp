@@ -43,9 +43,15 @@ void apply_key(ViewState &view, int code)
     case 'I': view.method = METHOD_FIXED; break;
     case 'M': view.method = METHOD_MATHEMATICAL; break;
     case 'N': view.filter = 1; break;
-    case 'S': add(view.angle, -EIGHTH_TURN); view.spin = 0; break;
+    case 'S':
+        add(view.angle, -EIGHTH_TURN);
+        view.spin = 0;
+        break;
     case 'T': view.filter = 3; break;
-    case 'U': add(view.angle, EIGHTH_TURN); view.spin = 0; break;
+    case 'U':
+        add(view.angle, EIGHTH_TURN);
+        view.spin = 0;
+        break;
     case 'W': view.method = METHOD_NONE; break;
     case 'Y':
         view.scale = 1.0f;
@@ -102,7 +108,10 @@ void filter_view(const ViewState &view)
     switch (view.filter) {
     case 2: view.grayscale ? bilinear() : color_bilinear(); break;
     case 3: view.grayscale ? trilinear() : accurate_color_bilinear(); break;
-    case 4: if (view.grayscale) hyperlinear(); break; // colour mode has no fourth filter
+    case 4:
+        if (view.grayscale)
+            hyperlinear();
+        break;      // colour mode has no fourth filter
     default: break; // 0 and 1: none
     }
 }

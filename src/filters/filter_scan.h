@@ -20,11 +20,13 @@ constexpr int SCAN_ROW_SKIP = SCREEN_WIDTH - SCAN_PIXELS;
 
 // One pass: step(p) is given the centre's address and reads everything it
 // needs before it writes anything.
-template <typename Step> inline void filter_scan(Step step) {
-  unsigned char *p = composite + SCAN_START;
-  for (int row = 0; row < SCAN_PIXELS; ++row, p += SCAN_ROW_SKIP)
-    for (int column = 0; column < SCAN_PIXELS; ++column, ++p)
-      step(p);
+template <typename Step>
+inline void filter_scan(Step step)
+{
+    unsigned char *p = composite + SCAN_START;
+    for (int row = 0; row < SCAN_PIXELS; ++row, p += SCAN_ROW_SKIP)
+        for (int column = 0; column < SCAN_PIXELS; ++column, ++p)
+            step(p);
 }
 
 // The centre weighs one half, the four (or eight) neighbours share the rest;

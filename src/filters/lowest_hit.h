@@ -3,14 +3,15 @@
 #pragma once
 #include <cstdint>
 
-inline int lowest_hit(const uint64_t hits[4]) {
-  // Selecting the word without branches keeps unpredictable indices cheap.
-  int base = 192;
-  uint64_t word = hits[3];
-  for (int q = 2; q >= 0; --q)
-    if (hits[q]) {
-      word = hits[q];
-      base = 64 * q;
-    }
-  return base + __builtin_ctzll(word);
+inline int lowest_hit(const uint64_t hits[4])
+{
+    // Selecting the word without branches keeps unpredictable indices cheap.
+    int base = 192;
+    uint64_t word = hits[3];
+    for (int q = 2; q >= 0; --q)
+        if (hits[q]) {
+            word = hits[q];
+            base = 64 * q;
+        }
+    return base + __builtin_ctzll(word);
 }

@@ -8,9 +8,9 @@
 // The palette split by component, so that vector paths load 16 or 32
 // entries of one component at once. Components are 0 to 63.
 struct PaletteColumns {
-  alignas(32) unsigned char red[256];
-  alignas(32) unsigned char green[256];
-  alignas(32) unsigned char blue[256];
+    alignas(32) unsigned char red[256];
+    alignas(32) unsigned char green[256];
+    alignas(32) unsigned char blue[256];
 };
 
 void split_palette(PaletteColumns &columns); // from palette
@@ -19,8 +19,8 @@ void split_palette(PaletteColumns &columns); // from palette
 using NearestColorSearch = int (*)(const PaletteColumns &columns, int red, int green, int blue);
 
 struct NearestColorPath {
-  const char *name;
-  NearestColorSearch search;
+    const char *name;
+    NearestColorSearch search;
 };
 
 // The paths this machine runs, the plain one first, the fastest last.

@@ -37,11 +37,11 @@ private:
     mutable std::recursive_mutex lock_;
     std::condition_variable_any changed_;
     bool stopping_ = false;
-    bool counting_ = false;    // a command stops the count until a new divisor is in
+    bool counting_ = false; // a command stops the count until a new divisor is in
     bool high_byte_next_ = false;
     uint8_t low_byte_ = 0;
     uint32_t divisor_ = 65536;
-    uint64_t programmed_ = 0;  // commands and divisors so far: a waiting tick sees them
+    uint64_t programmed_ = 0; // commands and divisors so far: a waiting tick sees them
     // The next tick falls at second_start_ + next_clocks_ input clocks. Ticks
     // are laid on this absolute time line, so late ticks do not add up;
     // whole seconds move into second_start_, so the count stays small.

@@ -24,17 +24,14 @@ void outp(unsigned port, unsigned value)
             trace.emplace_back(p, v);
     }
     switch (p) {
-    case 0x3C2: case 0x3C6: case 0x3C8: case 0x3C9:
-        vga::port_write(p, v);
-        break;
-    case 0x20:
-        pic::command_write(v);
-        break;
-    case 0x40: case 0x43:
-        pc().pit.port_write(p, v);
-        break;
-    default:
-        break;
+    case 0x3C2:
+    case 0x3C6:
+    case 0x3C8:
+    case 0x3C9: vga::port_write(p, v); break;
+    case 0x20: pic::command_write(v); break;
+    case 0x40:
+    case 0x43: pc().pit.port_write(p, v); break;
+    default: break;
     }
 }
 

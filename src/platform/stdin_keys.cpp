@@ -10,7 +10,7 @@
 namespace {
 
 constexpr unsigned char ESC = 27;
-constexpr int ESCAPE_WAIT_MS = 25; // how long a lone ESC waits for the rest of a sequence
+constexpr int ESCAPE_WAIT_MS = 25;  // how long a lone ESC waits for the rest of a sequence
 constexpr size_t QUEUE_TOP_UP = 64; // bytes taken from a pipe at a time
 
 void extended(unsigned char scan)
@@ -41,15 +41,26 @@ unsigned char cursor_scan(char final, bool ctrl)
 unsigned char tilde_scan(int n)
 {
     switch (n) {
-    case 1: case 7: return 71; // Home
-    case 2: return 82;         // Insert
-    case 3: return 83;         // Delete
-    case 4: case 8: return 79; // End
-    case 5: return 73;         // Page Up
-    case 6: return 81;         // Page Down
-    case 11: return 59; case 12: return 60; case 13: return 61; case 14: return 62;
-    case 15: return 63; case 17: return 64; case 18: return 65; case 19: return 66;
-    case 20: return 67; case 21: return 68; case 23: return 133; case 24: return 134;
+    case 1:
+    case 7: return 71; // Home
+    case 2: return 82; // Insert
+    case 3: return 83; // Delete
+    case 4:
+    case 8: return 79; // End
+    case 5: return 73; // Page Up
+    case 6: return 81; // Page Down
+    case 11: return 59;
+    case 12: return 60;
+    case 13: return 61;
+    case 14: return 62;
+    case 15: return 63;
+    case 17: return 64;
+    case 18: return 65;
+    case 19: return 66;
+    case 20: return 67;
+    case 21: return 68;
+    case 23: return 133;
+    case 24: return 134;
     default: return 0;
     }
 }

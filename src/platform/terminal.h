@@ -5,7 +5,7 @@
 
 class RawTerminal {
 public:
-    RawTerminal();  // does nothing when standard input is not a terminal
+    RawTerminal(); // does nothing when standard input is not a terminal
     ~RawTerminal();
     RawTerminal(const RawTerminal &) = delete;
     RawTerminal &operator=(const RawTerminal &) = delete;

@@ -10,7 +10,7 @@ Dac colours;
 uint8_t mask = 0xFF;
 uint8_t misc = 0x67; // the text mode's value
 uint8_t current_mode = MODE_TEXT;
-unsigned write_index = 0; // DAC entry being written
+unsigned write_index = 0;     // DAC entry being written
 unsigned write_component = 0; // 0 red, 1 green, 2 blue
 
 } // namespace
@@ -18,12 +18,8 @@ unsigned write_component = 0; // 0 red, 1 green, 2 blue
 void port_write(uint16_t port, uint8_t value)
 {
     switch (port) {
-    case 0x3C2:
-        misc = value;
-        break;
-    case 0x3C6:
-        mask = value;
-        break;
+    case 0x3C2: misc = value; break;
+    case 0x3C6: mask = value; break;
     case 0x3C8:
         write_index = value;
         write_component = 0;
@@ -37,8 +33,7 @@ void port_write(uint16_t port, uint8_t value)
             write_index = (write_index + 1) & 0xFF;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

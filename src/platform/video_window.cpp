@@ -48,7 +48,8 @@ struct SdlDestroy {
     void operator()(SDL_Renderer *r) const { SDL_DestroyRenderer(r); }
     void operator()(SDL_Texture *t) const { SDL_DestroyTexture(t); }
 };
-template <typename T> using Sdl = std::unique_ptr<T, SdlDestroy>;
+template <typename T>
+using Sdl = std::unique_ptr<T, SdlDestroy>;
 
 class Window final : public VideoBackend {
 public:
@@ -259,8 +260,9 @@ std::unique_ptr<VideoBackend> make_window_backend(const Settings &settings)
     const char *x11 = std::getenv("DISPLAY");
     const char *wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x11 || !*x11) && (!wayland || !*wayland)) {
-        std::fprintf(stderr, "quilven: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless "
-                             "(set DISPLAY for a window, or QUILVEN_VIDEO=none)\n");
+        std::fprintf(stderr,
+                     "quilven: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless "
+                     "(set DISPLAY for a window, or QUILVEN_VIDEO=none)\n");
         return nullptr;
     }
     // The terminal's signal handlers stay in charge, and presenting never waits.

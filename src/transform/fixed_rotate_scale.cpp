@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr uint32_t FIXED_CENTRE = 0x800000;  // 128.0, the texture centre
-constexpr uint32_t FIXED_LIMIT = 0x1000000;  // 256.0, the first position past the texture
+constexpr uint32_t FIXED_CENTRE = 0x800000; // 128.0, the texture centre
+constexpr uint32_t FIXED_LIMIT = 0x1000000; // 256.0, the first position past the texture
 
 // A step in 16.16: the product truncated toward zero. A product outside the
 // int32 range (|scale| of 32768 or more) or NaN gives 0x80000000, the
@@ -18,7 +18,8 @@ constexpr uint32_t FIXED_LIMIT = 0x1000000;  // 256.0, the first position past t
 // scales draw what they drew on the original machine.
 int32_t fixed_step(double product)
 {
-    if (product > -2147483649.0 && product < 2147483648.0) return static_cast<int32_t>(product);
+    if (product > -2147483649.0 && product < 2147483648.0)
+        return static_cast<int32_t>(product);
     return INT32_MIN;
 }
 

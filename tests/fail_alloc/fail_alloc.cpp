@@ -31,10 +31,7 @@ bool should_fail(size_t bytes)
 
 } // namespace
 
-extern "C" void *malloc(size_t bytes)
-{
-    return should_fail(bytes) ? nullptr : __libc_malloc(bytes);
-}
+extern "C" void *malloc(size_t bytes) { return should_fail(bytes) ? nullptr : __libc_malloc(bytes); }
 
 extern "C" void *calloc(size_t count, size_t bytes)
 {

@@ -19,7 +19,8 @@ unsigned char *fenced_block(std::size_t bytes)
 {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t span = (bytes + page - 1) / page * page;
-    void *base = mmap(nullptr, FENCE + span + FENCE, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void *base =
+        mmap(nullptr, FENCE + span + FENCE, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (base == MAP_FAILED)
         std::abort();
     unsigned char *open = static_cast<unsigned char *>(base) + FENCE;

@@ -8,9 +8,9 @@
 
 struct PngImage {
     int width = 0, height = 0;
-    int bit_depth = 0;                               // as stored; pixels are unpacked to one byte each
-    std::vector<uint8_t> pixels;                     // width * height palette indices, top row first
-    std::vector<std::array<uint8_t, 3>> palette;     // the PLTE entries: red, green, blue
+    int bit_depth = 0;                           // as stored; pixels are unpacked to one byte each
+    std::vector<uint8_t> pixels;                 // width * height palette indices, top row first
+    std::vector<std::array<uint8_t, 3>> palette; // the PLTE entries: red, green, blue
 };
 
 // Throws std::runtime_error when the file cannot be read, is no PNG or is not indexed.

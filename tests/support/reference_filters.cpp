@@ -90,7 +90,8 @@ std::vector<uint8_t> reference_matrix(const std::vector<uint8_t> &pal)
             for (int k = 0; k < 256; ++k)
                 distance[k] = std::abs(pal[3 * k] - blend[0]) + std::abs(pal[3 * k + 1] - blend[1]) +
                               std::abs(pal[3 * k + 2] - blend[2]);
-            matrix[i * 256 + j] = (uint8_t)(std::min_element(distance.begin(), distance.end()) - distance.begin());
+            matrix[i * 256 + j] =
+                (uint8_t)(std::min_element(distance.begin(), distance.end()) - distance.begin());
         }
     return matrix;
 }

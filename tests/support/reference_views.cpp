@@ -85,7 +85,9 @@ Window texels_at(const uint8_t *texture, const Positions &pos)
     for (int i = 0; i < N * N; ++i) {
         const long double u = pos[i].u, v = pos[i].v;
         const bool inside = u >= 0 && u < 256 && v >= 0 && v < 256;
-        w[i] = inside ? texture[static_cast<int>(std::floor(v)) * TEXTURE_SIZE + static_cast<int>(std::floor(u))] : 0;
+        w[i] = inside
+                   ? texture[static_cast<int>(std::floor(v)) * TEXTURE_SIZE + static_cast<int>(std::floor(u))]
+                   : 0;
     }
     return w;
 }

@@ -11,7 +11,7 @@
 struct Pos {
     long double u, v;
 };
-using Positions = std::vector<Pos>; // VIEW_SIZE x VIEW_SIZE, row-major
+using Positions = std::vector<Pos>;  // VIEW_SIZE x VIEW_SIZE, row-major
 using Window = std::vector<uint8_t>; // VIEW_SIZE x VIEW_SIZE palette indices, row-major
 
 struct Steps {

@@ -99,8 +99,8 @@ void set_colour(IndexedImage &image, int index, int red, int green, int blue)
 
 void fill_palette(IndexedImage &image)
 {
-    const int named[][3] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},   {0, 255, 0},  {0, 0, 255},
-                            {255, 255, 0}, {0, 255, 255},   {255, 0, 255}, {0, 0, 96},   {160, 160, 160}};
+    const int named[][3] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},   {0, 255, 0}, {0, 0, 255},
+                            {255, 255, 0}, {0, 255, 255},   {255, 0, 255}, {0, 0, 96},  {160, 160, 160}};
     for (int i = 0; i < CARD_HUE_FIRST; ++i)
         set_colour(image, i, named[i][0], named[i][1], named[i][2]);
     // Six ramps of 255 steps between the primaries and secondaries.
@@ -125,7 +125,8 @@ void zone_plate(Card &card)
             if (r2 >= 64 * 64)
                 continue;
             const double brightness = 0.5 + 0.5 * std::cos(std::numbers::pi * r2 / 128.0);
-            card.set(x, y, static_cast<uint8_t>(CARD_GREY_FIRST + std::lround(brightness * (CARD_GREY_COUNT - 1))));
+            card.set(x, y,
+                     static_cast<uint8_t>(CARD_GREY_FIRST + std::lround(brightness * (CARD_GREY_COUNT - 1))));
         }
 }
 
@@ -141,7 +142,8 @@ void line_fan(Card &card)
 
 void rings(Card &card)
 {
-    const uint8_t colours[] = {CARD_RED, CARD_YELLOW, CARD_GREEN, CARD_CYAN, CARD_BLUE, CARD_MAGENTA, CARD_WHITE};
+    const uint8_t colours[] = {CARD_RED,  CARD_YELLOW,  CARD_GREEN, CARD_CYAN,
+                               CARD_BLUE, CARD_MAGENTA, CARD_WHITE};
     for (int r = 4, i = 0; r <= 60; r += 4, ++i)
         card.ring(64, 192, r, colours[i % 7]);
     card.set(64, 192, CARD_WHITE);
@@ -166,7 +168,8 @@ void fine_detail(Card &card)
         const int square = 1 << block;
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 32; ++x)
-                card.set(128 + 32 * block + x, 224 + y, (x / square + y / square) % 2 ? CARD_BLACK : CARD_WHITE);
+                card.set(128 + 32 * block + x, 224 + y,
+                         (x / square + y / square) % 2 ? CARD_BLACK : CARD_WHITE);
     }
     for (int x = 128; x < 256; ++x)
         for (int y = 240; y < 256; ++y)

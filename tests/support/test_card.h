@@ -31,7 +31,7 @@ enum TestCardColour : uint8_t {
     CARD_BACKGROUND, // dark blue under the grid
     CARD_GRID,       // grey grid lines
 };
-constexpr int CARD_HUE_FIRST = 10;  // 118 fully saturated hues, red round to just short of red
+constexpr int CARD_HUE_FIRST = 10; // 118 fully saturated hues, red round to just short of red
 constexpr int CARD_HUE_COUNT = 118;
 constexpr int CARD_GREY_FIRST = 128; // 128 greys, 0 to 255 evenly
 constexpr int CARD_GREY_COUNT = 128;
