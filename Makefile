@@ -31,8 +31,10 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
+# quilven ends with status 1 after ESC and 0 after a failure it has
+# reported; only a crash or a signal is an error here.
 run: build
-	$(BUILD)/quilven $(SAMPLE)
+	@$(BUILD)/quilven $(SAMPLE); status=$$?; [ $$status -le 1 ]
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
