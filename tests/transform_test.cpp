@@ -154,6 +154,8 @@ struct Method {
     long double drift; // bound on |position - exact geometry| at ordinary scales
 };
 
+void PrintTo(const Method &method, std::ostream *out) { *out << method.name; }
+
 const Method METHODS[] = {
     {"Fixed", FixedRotateScale, fixed_reference, 200.0L / 65536},
     {"Float", FloatRotateScale, float_reference, 0.005L},
