@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "closing_text.h"
+#include "platform/services/kernel_paths.h"
 #include "pillow_run.h"
 #include "report.h"
 #include "results.h"
@@ -90,6 +91,8 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
 
+    std::printf("Kernel path: %s (the best this CPU runs, unless QUILVEN_KERNELS names another)\n",
+                kernel_path_name(kernel_path()));
     set_sample(options.sample);
     prepare_scene();
     CollectingReporter results;

@@ -80,8 +80,8 @@ const bool registered = [] {
         benchmark::RegisterBenchmark((std::string("filter/") + name).c_str(), one_pass, filter);
     benchmark::RegisterBenchmark("setup_matrix", setup_matrix_once)->Unit(benchmark::kMillisecond);
     for (const NearestColorPath &path : nearest_color_paths())
-        benchmark::RegisterBenchmark((std::string("nearest_color/") + path.name).c_str(), nearest_color,
-                                     path.search);
+        benchmark::RegisterBenchmark((std::string("nearest_color/") + kernel_path_name(path.path)).c_str(),
+                                     nearest_color, path.search);
     return true;
 }();
 

@@ -34,7 +34,6 @@ const std::array<Setting, 2> &settings()
     return both;
 }
 const Setting &key_z() { return settings()[0]; }
-const Setting &start_up() { return settings()[1]; }
 
 namespace {
 

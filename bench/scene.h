@@ -28,7 +28,6 @@ struct Setting {
     ViewState view;
 };
 const Setting &key_z();
-const Setting &start_up();
 const std::array<Setting, 2> &settings(); // key Z first
 
 // The state after typing keys (upper case) at start-up, as the frame loop

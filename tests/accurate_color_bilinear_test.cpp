@@ -1,17 +1,16 @@
-// The accurate colour filter: the worked target, ties, uniform windows, and
-// whole passes against a replay of the scan with a search of its own.
+// The accurate colour filter on single pixels: the worked target and ties.
+// Uniform windows and whole passes against the replayed scan are rows of the
+// table in filters_test.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <initializer_list>
-#include <random>
 #include <utility>
 #include <vector>
 
 #include "common/buffers.h"
 #include "filter_frames.h"
 #include "filters/filters.h"
-#include "reference_filters.h"
 
 namespace {
 
@@ -78,37 +77,6 @@ TEST_F(AccurateColorBilinearTest, EqualDistancesGoToTheLowerIndex)
                       {100, low},
                       {101, high}});
         EXPECT_EQ(filter_first_pixel(1, 2, 3, 4, 5), 100);
-    }
-}
-
-TEST_F(AccurateColorBilinearTest, UniformWindowBecomesTheLowestEntryOfItsColour)
-{
-    std::mt19937 rng(41);
-    std::vector<uint8_t> pal = random_palette(rng);
-    for (int c = 0; c < 3; ++c)
-        pal[3 * 230 + c] = pal[3 * 90 + c];
-    set_palette(pal);
-    for (auto [value, expected] : {std::pair{90, 90}, {230, 90}, {0, 0}}) {
-        const Frame frame(COMPOSITE_BYTES, (uint8_t)value);
-        write_composite(frame);
-        accurate_color_bilinear();
-        EXPECT_EQ(read_composite(), with_inside(frame, (uint8_t)expected)) << "value " << value;
-    }
-}
-
-// Targets as one sum over eight (the closed form of the two halvings) and
-// a search that keeps the first strictly nearer entry.
-TEST_F(AccurateColorBilinearTest, MatchesTheReplayedScanOnRandomPalettesAndFrames)
-{
-    std::mt19937 rng(43);
-    for (int distinct : {256, 256, 30, 4}) {
-        const std::vector<uint8_t> pal = random_palette(rng, distinct);
-        set_palette(pal);
-        const Frame frame = random_frame(rng);
-        write_composite(frame);
-        accurate_color_bilinear();
-        EXPECT_EQ(read_composite(), replay_scan(frame, accurate_color_bilinear_step(pal)))
-            << distinct << " distinct colours";
     }
 }
 

@@ -1,13 +1,14 @@
 // The blend table against a slow integer reference on several palettes, its
-// worked blends, its progress dots, and color_bilinear against a replay of
-// the scan from a copy.
+// worked blends, its progress dots, and color_bilinear on the all-zero table
+// of a one-colour palette. Its uniform windows and whole passes against the
+// replayed scan are rows of the table in filters_test.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "captured_stdout.h"
 #include "common/buffers.h"
 #include "filter_frames.h"
 #include "filters/filters.h"
@@ -18,9 +19,7 @@ namespace {
 std::vector<uint8_t> computed_matrix(const std::vector<uint8_t> &pal, std::string *printed = nullptr)
 {
     set_palette(pal);
-    testing::internal::CaptureStdout();
-    setup_matrix();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = captured_stdout(setup_matrix);
     if (printed)
         *printed = out;
     return std::vector<uint8_t>(palette_matrix, palette_matrix + MATRIX_BYTES);
@@ -91,39 +90,6 @@ TEST_F(BlendMatrixTest, PrintsOneDotPerRowThenALineEnd)
     std::string printed;
     computed_matrix(random_palette(rng), &printed);
     EXPECT_EQ(printed, std::string(256, '.') + "\n");
-}
-
-// A random table has no symmetry, so a swapped row and column or a changed
-// order of lookups shows at once.
-TEST_F(BlendMatrixTest, ColorBilinearMatchesTheReplayedScan)
-{
-    std::mt19937 rng(21);
-    for (int round = 0; round < 3; ++round) {
-        for (int k = 0; k < MATRIX_BYTES; ++k)
-            palette_matrix[k] = (uint8_t)rng();
-        const Frame frame = random_frame(rng, round == 0 ? 256 : 12);
-        write_composite(frame);
-        color_bilinear();
-        EXPECT_EQ(read_composite(), replay_scan(frame, color_bilinear_step(palette_matrix)))
-            << "round " << round;
-    }
-}
-
-// On the table of a real palette: a uniform window keeps its index unless a
-// lower entry has the same colour, which then fills the inside.
-TEST_F(BlendMatrixTest, ColorBilinearOnUniformWindows)
-{
-    std::mt19937 rng(23);
-    std::vector<uint8_t> pal = random_palette(rng);
-    for (int c = 0; c < 3; ++c)
-        pal[3 * 200 + c] = pal[3 * 70 + c];
-    computed_matrix(pal);
-    for (auto [value, expected] : {std::pair{70, 70}, {200, 70}}) {
-        const Frame frame(COMPOSITE_BYTES, (uint8_t)value);
-        write_composite(frame);
-        color_bilinear();
-        EXPECT_EQ(read_composite(), with_inside(frame, (uint8_t)expected)) << "value " << value;
-    }
 }
 
 TEST_F(BlendMatrixTest, ColorBilinearWithOneColourEverywhereZeroesTheInside)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bmp_writer.h"
+#include "captured_stdout.h"
 #include "common/buffers.h"
 #include "temp_files.h"
 #include "image/bmp_loader.h"
@@ -158,9 +159,9 @@ TEST_F(Loader, HugeHeaderOnATinyFileLoadsZeros)
 TEST_F(Loader, PathThatIsNoReadableFileReturnsZeroAndDoesNothing)
 {
     for (const std::string &p : {std::string("/no/such/file.bmp"), temp_path("")}) {
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(LoadTestImage(p.c_str()), 0) << p;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        int loaded = -1;
+        EXPECT_EQ(captured_stdout([&] { loaded = LoadTestImage(p.c_str()); }), "") << p;
+        EXPECT_EQ(loaded, 0) << p;
         for (int i = 0; i < TEXTURE_BYTES; ++i)
             ASSERT_EQ(texture[i], 0xCC);
         for (int i = 0; i < PALETTE_BYTES; ++i)

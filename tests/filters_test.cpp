@@ -1,32 +1,24 @@
 // The grayscale filters and what all five post-filters share: the worked
-// single-pixel examples to the digit, frames they must leave alone, the
-// pixels each may write, compounding, and the slow replays of reference_filters.
+// single-pixel examples to the digit, and one table of the five for frames
+// they must leave alone (or fill with a lower entry of the same colour), the
+// pixels each may write, compounding, and the slow replays of
+// reference_filters.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <ostream>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "captured_stdout.h"
 #include "common/buffers.h"
 #include "filter_frames.h"
 #include "filters/filters.h"
 #include "reference_filters.h"
 
 namespace {
-
-struct Filter {
-    const char *name;
-    void (*run)();
-    bool writes_border;
-};
-
-const Filter ALL_FILTERS[] = {
-    {"bilinear", bilinear, false},
-    {"trilinear", trilinear, false},
-    {"hyperlinear", hyperlinear, true},
-    {"color_bilinear", color_bilinear, false},
-    {"accurate_color_bilinear", accurate_color_bilinear, false},
-};
 
 int at(const Frame &f, int row, int column) { return f[row * SCREEN_WIDTH + column]; }
 
@@ -91,17 +83,6 @@ TEST_F(FiltersTest, SingleBrightPixelGivesTheWorkedValues)
     }
 }
 
-TEST_F(FiltersTest, UniformWindowIsLeftAlone)
-{
-    for (void (*run)() : {bilinear, trilinear, hyperlinear})
-        for (int value : {0, 1, 128, 254, 255}) {
-            const Frame frame(COMPOSITE_BYTES, (uint8_t)value);
-            write_composite(frame);
-            run();
-            EXPECT_EQ(read_composite(), frame) << "value " << value;
-        }
-}
-
 // Each pixel holds its column within the window (0 to 199): screen columns
 // 256 to 259 would not fit a byte.
 TEST_F(FiltersTest, ColumnRampIsLeftAloneByBilinearAndTrilinear)
@@ -117,80 +98,184 @@ TEST_F(FiltersTest, ColumnRampIsLeftAloneByBilinearAndTrilinear)
     }
 }
 
+// ---- One table of the five filters ---------------------------------------
+
+// One index everywhere, and the index the inside must become.
+struct UniformWindow {
+    int value, becomes;
+};
+
+struct Filter {
+    const char *name;
+    void (*run)();
+    bool writes_border;
+    // Sets the palette and table the windows are filtered with, then lists them.
+    std::vector<UniformWindow> (*uniform_windows)();
+    // The replayed scan: rounds drawn from one seed, each setting what the
+    // filter reads besides the frame and returning the frame; the replay
+    // reads the same palette and table.
+    unsigned seed;
+    int rounds;
+    Frame (*scan_round)(std::mt19937 &rng, int round);
+    Frame (*replay)(const Frame &before);
+};
+
+void PrintTo(const Filter &filter, std::ostream *out) { *out << filter.name; }
+
+// A grey value averages to itself, whatever the palette.
+std::vector<UniformWindow> grey_windows() { return {{0, 0}, {1, 1}, {128, 128}, {254, 254}, {255, 255}}; }
+
+// A random palette whose entry twin repeats the colour of the lower entry
+// first: a uniform window of either takes first.
+void set_palette_with_twin(unsigned seed, int first, int twin)
+{
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> pal = random_palette(rng);
+    for (int c = 0; c < 3; ++c)
+        pal[3 * twin + c] = pal[3 * first + c];
+    set_palette(pal);
+}
+
+// On the table of a real palette, as setup_matrix makes it.
+std::vector<UniformWindow> color_bilinear_windows()
+{
+    set_palette_with_twin(23, 70, 200);
+    captured_stdout(setup_matrix); // its progress dots are the blend suite's concern
+    return {{70, 70}, {200, 70}};
+}
+
+std::vector<UniformWindow> accurate_color_bilinear_windows()
+{
+    set_palette_with_twin(41, 90, 230);
+    return {{90, 90}, {230, 90}, {0, 0}};
+}
+
+// Few indices after the first round, so that neighbours often repeat.
+Frame grey_round(std::mt19937 &rng, int round) { return random_frame(rng, round == 0 ? 256 : 8); }
+
+Frame any_index_round(std::mt19937 &rng, int) { return random_frame(rng); }
+
+// A random table has no symmetry, so a swapped row and column or a changed
+// order of lookups shows at once.
+Frame color_bilinear_round(std::mt19937 &rng, int round)
+{
+    for (int k = 0; k < MATRIX_BYTES; ++k)
+        palette_matrix[k] = (uint8_t)rng();
+    return random_frame(rng, round == 0 ? 256 : 12);
+}
+
+// Palettes of few colours give ties and repeated entries to the search.
+const int ACCURATE_DISTINCT_COLOURS[] = {256, 256, 30, 4};
+
+Frame accurate_color_bilinear_round(std::mt19937 &rng, int round)
+{
+    set_palette(random_palette(rng, ACCURATE_DISTINCT_COLOURS[round]));
+    return random_frame(rng);
+}
+
+Frame replay_bilinear(const Frame &before) { return replay_scan(before, bilinear_step); }
+
+Frame replay_trilinear(const Frame &before) { return replay_scan(before, trilinear_step); }
+
+Frame replay_color_bilinear(const Frame &before)
+{
+    return replay_scan(before, color_bilinear_step(palette_matrix));
+}
+
+Frame replay_accurate_color_bilinear(const Frame &before)
+{
+    return replay_scan(before,
+                       accurate_color_bilinear_step(std::vector<uint8_t>(palette, palette + PALETTE_BYTES)));
+}
+
+const Filter FILTERS[] = {
+    {"bilinear", bilinear, false, grey_windows, 17, 3, grey_round, replay_bilinear},
+    {"trilinear", trilinear, false, grey_windows, 17, 3, grey_round, replay_trilinear},
+    {"hyperlinear", hyperlinear, true, grey_windows, 19, 1, any_index_round, replay_hyperlinear},
+    {"color_bilinear", color_bilinear, false, color_bilinear_windows, 21, 3, color_bilinear_round,
+     replay_color_bilinear},
+    {"accurate_color_bilinear", accurate_color_bilinear, false, accurate_color_bilinear_windows, 43,
+     (int)std::size(ACCURATE_DISTINCT_COLOURS), accurate_color_bilinear_round,
+     replay_accurate_color_bilinear},
+};
+
+class EachFilter : public FiltersTest, public testing::WithParamInterface<Filter> {};
+
+INSTANTIATE_TEST_SUITE_P(Five, EachFilter, testing::ValuesIn(FILTERS),
+                         [](const testing::TestParamInfo<Filter> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// The colour filters keep a window's index unless a lower entry has the same
+// colour, which then fills the inside; the border stays as it was.
+TEST_P(EachFilter, UniformWindowKeepsItsColour)
+{
+    for (const UniformWindow &window : GetParam().uniform_windows()) {
+        const Frame frame(COMPOSITE_BYTES, (uint8_t)window.value);
+        write_composite(frame);
+        GetParam().run();
+        EXPECT_TRUE(same_frame(read_composite(), with_inside(frame, (uint8_t)window.becomes)))
+            << "value " << window.value;
+    }
+}
+
+// Closed forms of the weights and the colour search, replayed slowly from a
+// copy (hyperlinear in place, by row and column, as it writes its
+// neighbours).
+TEST_P(EachFilter, MatchesTheReplayedScan)
+{
+    const Filter &filter = GetParam();
+    std::mt19937 rng(filter.seed);
+    for (int round = 0; round < filter.rounds; ++round) {
+        const Frame frame = filter.scan_round(rng, round);
+        const Frame expected = filter.replay(frame);
+        write_composite(frame);
+        filter.run();
+        EXPECT_TRUE(same_frame(read_composite(), expected)) << "round " << round;
+    }
+}
+
 // Panels and the columns right of the window never change; the border
 // changes only under hyperlinear, which does write it on a busy frame.
-TEST_F(FiltersTest, WritesStayWhereEachFilterMayWrite)
+TEST_P(EachFilter, WritesStayWhereItMayWrite)
 {
+    const Filter &filter = GetParam();
     std::mt19937 rng(11);
     const Frame before = random_frame(rng);
-    for (const Filter &filter : ALL_FILTERS) {
-        write_composite(before);
-        filter.run();
-        const Frame after = read_composite();
-        bool border_changed = false;
-        for (int row = 0; row < SCREEN_HEIGHT; ++row)
-            for (int column = 0; column < SCREEN_WIDTH; ++column) {
-                const bool changed = at(after, row, column) != at(before, row, column);
-                if (!in_view(column) || (on_view_border(row, column) && !filter.writes_border)) {
-                    ASSERT_FALSE(changed) << filter.name << " wrote row " << row << ", column " << column;
-                }
-                border_changed |= changed && on_view_border(row, column);
+    write_composite(before);
+    filter.run();
+    const Frame after = read_composite();
+    bool border_changed = false;
+    for (int row = 0; row < SCREEN_HEIGHT; ++row)
+        for (int column = 0; column < SCREEN_WIDTH; ++column) {
+            const bool changed = at(after, row, column) != at(before, row, column);
+            if (!in_view(column) || (on_view_border(row, column) && !filter.writes_border)) {
+                ASSERT_FALSE(changed) << "row " << row << ", column " << column;
             }
-        EXPECT_EQ(border_changed, filter.writes_border) << filter.name;
-    }
+            border_changed |= changed && on_view_border(row, column);
+        }
+    EXPECT_EQ(border_changed, filter.writes_border);
 }
 
 // A second pass works on the first pass's result as a fresh frame would:
 // nothing carries over from one call to the next.
-TEST_F(FiltersTest, SecondPassFiltersTheFirstPassResult)
+TEST_P(EachFilter, SecondPassFiltersTheFirstPassResult)
 {
+    const Filter &filter = GetParam();
     std::mt19937 rng(13);
     const Frame frame = random_frame(rng, 40);
-    for (const Filter &filter : ALL_FILTERS) {
-        write_composite(frame);
-        filter.run();
-        const Frame once = read_composite();
-        filter.run();
-        const Frame twice = read_composite();
-        EXPECT_NE(twice, once) << filter.name;
-
-        write_composite(frame);
-        filter.run(); // a different frame in between
-        write_composite(once);
-        filter.run();
-        EXPECT_EQ(read_composite(), twice) << filter.name;
-    }
-}
-
-// Closed forms of the weights, read from a replay of the scan.
-TEST_F(FiltersTest, BilinearAndTrilinearMatchTheReplayedScan)
-{
-    std::mt19937 rng(17);
-    for (int round = 0; round < 3; ++round) {
-        const Frame frame = random_frame(rng, round == 0 ? 256 : 8);
-        write_composite(frame);
-        bilinear();
-        EXPECT_EQ(read_composite(), replay_scan(frame, bilinear_step));
-        write_composite(frame);
-        trilinear();
-        EXPECT_EQ(read_composite(), replay_scan(frame, trilinear_step));
-    }
-}
-
-// hyperlinear writes its neighbours, so it is replayed in place, by row and
-// column, on a two-dimensional copy.
-TEST_F(FiltersTest, HyperlinearMatchesAnInPlaceReplay)
-{
-    std::mt19937 rng(19);
-    const Frame frame = random_frame(rng);
-    const Frame expected = replay_hyperlinear(frame);
     write_composite(frame);
-    hyperlinear();
-    const Frame after = read_composite();
-    for (int row = 0; row < SCREEN_HEIGHT; ++row)
-        for (int column = 0; column < SCREEN_WIDTH; ++column)
-            ASSERT_EQ(at(after, row, column), at(expected, row, column))
-                << "row " << row << ", column " << column;
+    filter.run();
+    const Frame once = read_composite();
+    filter.run();
+    const Frame twice = read_composite();
+    EXPECT_NE(twice, once);
+
+    write_composite(frame);
+    filter.run(); // a different frame in between
+    write_composite(once);
+    filter.run();
+    EXPECT_EQ(read_composite(), twice);
 }
 
 } // namespace

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "display/frame_timer.h"
-#include "platform/interrupts.h"
-#include "platform/pc.h"
-#include "platform/pic.h"
-#include "platform/ports.h"
+#include "platform/machine/interrupt_vectors.h"
+#include "platform/host/pc.h"
+#include "platform/machine/pic.h"
+#include "platform/machine/port_bus.h"
+#include "platform/services/ports.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/frame_to_rgb.h"
-#include "platform/vga.h"
+#include "platform/host/frame_to_rgb.h"
+#include "platform/machine/vga.h"
 
 namespace {
 

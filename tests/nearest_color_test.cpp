@@ -3,27 +3,15 @@
 // with and without repeated colours and ties.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
 #include "common/buffers.h"
 #include "filter_frames.h"
 #include "filters/nearest_color.h"
+#include "reference_filters.h"
 
 namespace {
-
-// All 256 distances, then the first of the smallest.
-int reference_nearest(const std::vector<uint8_t> &pal, int red, int green, int blue)
-{
-    std::array<int, 256> distance;
-    for (int k = 0; k < 256; ++k)
-        distance[k] =
-            std::abs(pal[3 * k] - red) + std::abs(pal[3 * k + 1] - green) + std::abs(pal[3 * k + 2] - blue);
-    return (int)(std::min_element(distance.begin(), distance.end()) - distance.begin());
-}
 
 std::vector<std::vector<uint8_t>> test_palettes()
 {
@@ -61,8 +49,8 @@ TEST(NearestColorTest, EveryPathGivesTheReferenceForEveryTarget)
         for (const NearestColorPath &path : nearest_color_paths())
             for (int t = 0; t < 64 * 64 * 64; ++t)
                 ASSERT_EQ(path.search(columns, t >> 12, (t >> 6) & 63, t & 63), expected[t])
-                    << path.name << ", palette " << p << ", target " << (t >> 12) << " " << ((t >> 6) & 63)
-                    << " " << (t & 63);
+                    << kernel_path_name(path.path) << ", palette " << p << ", target " << (t >> 12) << " "
+                    << ((t >> 6) & 63) << " " << (t & 63);
     }
 }
 

@@ -6,6 +6,7 @@
 // colours come from the sample file read here, apart from the loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include "common/buffers.h"
+#include "driver/view_commands.h"
 #include "filter_frames.h"
+#include "platform/services/kernel_paths.h"
 #include "png_reader.h"
 #include "reference_filters.h"
 #include "reference_views.h"
@@ -46,17 +49,16 @@ const float Z_SPIN = f(-0.1);
 const float Z_ANGLE = f(1.570795);
 constexpr double TURN = 0.7853975; // S and U, added in double
 
-// The angle after `frames` frames at this spin: each sum in double rounded
-// once, then one wrap by 6.28318 either way.
+// The angle after `frames` frames at this spin: the loop's own advance,
+// checked against hand-worked values in view_commands_test.
 float advanced(float angle, float spin, int frames)
 {
-    for (int i = 0; i < frames; ++i) {
-        const double sum = static_cast<double>(angle) + static_cast<double>(spin);
-        angle = f(sum > 6.28318 ? sum - 6.28318 : sum);
-        if (angle < -6.28318)
-            angle = f(static_cast<double>(angle) + 6.28318);
-    }
-    return angle;
+    ViewState view = initial_view_state();
+    view.angle = angle;
+    view.spin = spin;
+    for (int i = 0; i < frames; ++i)
+        advance_angle(view);
+    return view.angle;
 }
 
 // n presses of U (or S, n < 0) from angle 0 with spin 0, a frame each.
@@ -216,21 +218,9 @@ Frame expected_screen(const Script &script, const Sample &s)
     return frame;
 }
 
-// Everything but the frame-rate corner (rows 0 to 15, columns 0 to 47).
-testing::AssertionResult same_screen(const std::vector<uint8_t> &shown, const Frame &expected)
-{
-    int differing = 0, first = -1;
-    for (int i = 0; i < COMPOSITE_BYTES; ++i) {
-        const bool overlay = i / SCREEN_WIDTH < 16 && i % SCREEN_WIDTH < 48;
-        if (!overlay && shown[i] != expected[i] && differing++ == 0)
-            first = i;
-    }
-    if (differing == 0)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << differing << " pixels differ, first at row " << first / SCREEN_WIDTH << ", column "
-           << first % SCREEN_WIDTH << ": " << int(shown[first]) << " instead of " << int(expected[first]);
-}
+// The frame-rate corner (rows 0 to 15, columns 0 to 47), which a screen
+// comparison leaves out.
+bool in_overlay(int row, int column) { return row < 16 && column < 48; }
 
 // The DAC's 6-bit colours as the screenshot widens them to 8 bits.
 std::vector<std::array<uint8_t, 3>> screenshot_palette(const Sample &s)
@@ -265,8 +255,49 @@ TEST(ProgramViews, ScreenshotShowsTheReferencePictureOfEachKeyScript)
         const PngImage png = read_png(shot);
         ASSERT_EQ(png.width, SCREEN_WIDTH);
         ASSERT_EQ(png.height, SCREEN_HEIGHT);
-        EXPECT_TRUE(same_screen(png.pixels, expected_screen(script, s)));
+        EXPECT_TRUE(same_frame(png.pixels, expected_screen(script, s), in_overlay));
         EXPECT_EQ(png.palette, screenshot_palette(s));
+    }
+}
+
+// QUILVEN_KERNELS forces a path for the fast kernels; every path this CPU
+// runs draws the same picture, and a name it does not know, or a path this
+// CPU lacks, gets one line on stderr and the default path's picture.
+TEST(ProgramViews, EveryKernelPathDrawsTheSamePicture)
+{
+    const std::string shot = temp_path("kernels.png");
+    const Script script = {"W after C, A: accurate colour bilinear compounds",
+                           "xYCAW" + ESC,
+                           "astronaut.bmp",
+                           fixed_reference,
+                           1,
+                           0,
+                           ACCURATE_COLOR_BILINEAR,
+                           3};
+    const Frame expected = expected_screen(script, sample(script.sample));
+    struct Case {
+        std::string value;
+        bool noted;
+    };
+    std::vector<Case> cases = {{"plain", false},
+                               {"sse2", !cpu_runs(PATH_SSE2)},
+                               {"avx2", !cpu_runs(PATH_AVX2)},
+                               {"", false},
+                               {"fastest", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("QUILVEN_KERNELS=" + c.value);
+        std::remove(shot.c_str());
+        const RunResult run =
+            run_program({std::string(QUILVEN_SOURCE_DIR) + "/samples/" + script.sample}, script.keys,
+                        {"QUILVEN_SCREENSHOT=" + shot, "QUILVEN_KERNELS=" + c.value});
+        ASSERT_EQ(run.status, 1) << run.err;
+        EXPECT_TRUE(same_frame(read_png(shot).pixels, expected, in_overlay));
+        if (c.noted) {
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_EQ(run.err.rfind("quilven: QUILVEN_KERNELS=" + c.value, 0), 0) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "");
+        }
     }
 }
 

@@ -8,8 +8,9 @@
 
 #include "common/buffers.h"
 #include "display/screen.h"
-#include "platform/ports.h"
-#include "platform/vga.h"
+#include "platform/machine/port_bus.h"
+#include "platform/services/ports.h"
+#include "platform/machine/vga.h"
 
 namespace {
 

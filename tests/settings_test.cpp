@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 
 namespace {
 

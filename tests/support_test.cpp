@@ -5,10 +5,12 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <set>
 #include <stdexcept>
@@ -16,7 +18,10 @@
 #include <vector>
 
 #include "bmp_writer.h"
+#include "captured_stdout.h"
+#include "common/buffers.h"
 #include "png_reader.h"
+#include "reference_filters.h"
 #include "run_program.h"
 #include "test_card.h"
 
@@ -285,6 +290,63 @@ TEST(RunProgram, RunsTheBuiltBinary)
     const RunResult r = run_program({}, "");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Use: QUILVEN 'filename.bmp'\n"), std::string::npos) << r.out;
+}
+
+// printf's buffer, std::cout and the descriptor itself, in the order
+// written, and more than a pipe holds.
+TEST(CapturedStdout, CatchesEveryWayOfWritingToDescriptorOne)
+{
+    const std::string long_line(1 << 17, 'x');
+    const std::string text = captured_stdout([&] {
+        std::printf("printf ");
+        std::cout << "cout ";
+        std::fflush(stdout);
+        std::cout.flush();
+        EXPECT_EQ(write(STDOUT_FILENO, "write ", 6), 6);
+        std::printf("unflushed ");
+        std::cout << long_line;
+    });
+    EXPECT_EQ(text, "printf cout write unflushed " + long_line);
+    EXPECT_EQ(captured_stdout([] {}), "");
+}
+
+// Nested, the inner capture sees only its own text and hands the outer one
+// back the stream: what was pending before, and what follows a throw.
+TEST(CapturedStdout, PutsBackTheStreamItReplacedEvenAfterAThrow)
+{
+    std::string inner, thrown;
+    const std::string outer = captured_stdout([&] {
+        std::printf("pending ");
+        inner = captured_stdout([] { std::printf("inner"); });
+        std::printf("between ");
+        try {
+            thrown = captured_stdout([] {
+                std::printf("dropped ");
+                throw std::runtime_error("thrown");
+            });
+        } catch (const std::runtime_error &e) {
+            thrown = e.what();
+        }
+        std::printf("after");
+    });
+    EXPECT_EQ(inner, "inner");
+    EXPECT_EQ(thrown, "thrown");
+    EXPECT_EQ(outer, "pending between after");
+}
+
+// Sum of absolute differences, not squares: entries 5 and 7 tie for (10, 10,
+// 10) and the lower one wins; a later entry strictly nearer still wins.
+TEST(ReferenceNearest, SumsAbsoluteDifferencesAndTakesTheFirstOfEquals)
+{
+    std::vector<uint8_t> pal(PALETTE_BYTES, 63);
+    const auto put = [&](int k, uint8_t r, uint8_t g, uint8_t b) {
+        pal[3 * k] = r, pal[3 * k + 1] = g, pal[3 * k + 2] = b;
+    };
+    put(5, 13, 10, 10); // 3 away, squared 9
+    put(7, 11, 11, 11); // 3 away, squared 3
+    EXPECT_EQ(reference_nearest(pal, 10, 10, 10), 5);
+    EXPECT_EQ(reference_nearest(pal, 11, 11, 12), 7);
+    EXPECT_EQ(reference_nearest(pal, 63, 63, 63), 0);
 }
 
 // The bundled pictures: the one layout the loader reads, 256 x 256.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/stdin_keys.h"
+#include "platform/services/keyboard.h"
+#include "platform/host/stdin_keys.h"
 
 namespace {
 

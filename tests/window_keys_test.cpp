@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/window_keys.h"
+#include "platform/host/key_queue.h"
+#include "platform/services/keyboard.h"
+#include "platform/host/window_keys.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // The window's geometry: first size, letterbox and prescale, worked out by hand.
 #include <gtest/gtest.h>
 
-#include "platform/window_layout.h"
+#include "platform/host/window_layout.h"
+#include "platform/machine/vga.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 extern unsigned char *palette;        // 768 bytes: 256 x (red, green, blue), 0..63 each
 extern unsigned char *texture;        // 65536 bytes: 256 rows x 256 columns, row 0 on top
 extern unsigned char *composite;      // 64000 bytes: the 320 x 200 frame, as mode 13h lays it out
-extern int32_t *y320;                 // 200 entries: y320[i] = 320 * i
+extern int32_t *y320;                 // 200 entries: y320[i] = 320 * i; filled at start-up, read by nothing
 extern unsigned char *palette_matrix; // 65536 bytes: [i * 256 + j] nearest to 1/4 i + 3/4 j
 
 // Sizes of the buffers and the shape of the frame and its view window.

@@ -4,15 +4,24 @@
 
 enum : unsigned { METHOD_FIXED = 0, METHOD_FLOAT = 1, METHOD_MATHEMATICAL = 2, METHOD_NONE = 3 };
 
+// The post-filter, read together with grayscale (in colour: the blend-table
+// bilinear, the accurate bilinear, no hyperlinear). The start value and N's
+// both filter nothing; T and A both select the trilinear place.
+enum : unsigned {
+    FILTER_NONE = 0,        // at start-up
+    FILTER_OFF = 1,         // N
+    FILTER_BILINEAR = 2,    // B
+    FILTER_TRILINEAR = 3,   // T, A
+    FILTER_HYPERLINEAR = 4, // H
+};
+
 struct ViewState {
     float scale;
     float spin;
     float angle;
     unsigned method; // METHOD_*
-    unsigned filter; // 0..4, read together with grayscale
+    unsigned filter; // FILTER_*
     bool grayscale;
     int32_t frames; // frames since the last frame-rate report
     int last_key;   // upper-cased first code of the last key read
 };
-
-constexpr int KEY_ESC = 27;

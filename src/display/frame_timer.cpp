@@ -1,6 +1,6 @@
 #include "display/frame_timer.h"
 
-#include "platform/ports.h"
+#include "platform/services/ports.h"
 
 int32_t BIOS_ticks = 0;
 int32_t second_ticks = 0;

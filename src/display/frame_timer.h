@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/interrupts.h"
+#include "platform/services/interrupts.h"
 
 extern int32_t BIOS_ticks;   // input clocks since the last tick passed on to the previous handler
 extern int32_t second_ticks; // ticks since the last second mark

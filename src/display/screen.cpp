@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "common/buffers.h"
-#include "platform/bios_video.h"
-#include "platform/linear_memory.h"
-#include "platform/ports.h"
+#include "platform/services/bios_video.h"
+#include "platform/services/linear_memory.h"
+#include "platform/services/ports.h"
 
 unsigned char *G_BASE = linear_address(0xA0000);
 

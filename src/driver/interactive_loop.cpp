@@ -6,7 +6,8 @@
 #include "display/frame_timer.h"
 #include "display/screen.h"
 #include "driver/view_commands.h"
-#include "platform/keyboard.h"
+#include "platform/services/keyboard.h"
+#include "platform/services/scan_codes.h"
 
 namespace {
 

@@ -8,27 +8,21 @@
 #include <cstdlib>
 
 #include "common/buffers.h"
-#include "common/memory.h"
 #include "display/screen.h"
 #include "driver/interactive_loop.h"
 #include "driver/messages.h"
+#include "driver/out_of_memory.h"
 #include "filters/filters.h"
 #include "image/bmp_loader.h"
-#include "platform/keyboard.h"
-#include "platform/stack.h"
+#include "platform/services/keyboard.h"
+#include "platform/services/stack.h"
 
 namespace {
 
-// Takes one shared buffer from the heap, or ends the program saying which.
 template <typename T>
 T *allocate(size_t bytes, const char *name)
 {
-    void *block = std::malloc(bytes);
-    if (!block) {
-        std::printf("Not enough memory (%u) for %s.\n", Memory(), name);
-        std::exit(0);
-    }
-    return static_cast<T *>(block);
+    return static_cast<T *>(allocate_or_end(bytes, name));
 }
 
 void print_help_screen()

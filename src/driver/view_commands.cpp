@@ -1,6 +1,7 @@
 #include "driver/view_commands.h"
 
 #include "filters/filters.h"
+#include "platform/services/scan_codes.h"
 #include "transform/rotate_scale.h"
 
 namespace {
@@ -24,7 +25,7 @@ ViewState initial_view_state()
     view.spin = static_cast<float>(-2 * ROTATE_STEP);
     view.angle = static_cast<float>(ROTATE_STEP);
     view.method = METHOD_FIXED;
-    view.filter = 0;
+    view.filter = FILTER_NONE;
     view.grayscale = true;
     view.frames = 0;
     view.last_key = 126;
@@ -34,20 +35,20 @@ ViewState initial_view_state()
 void apply_key(ViewState &view, int code)
 {
     switch (code) {
-    case 'A': view.filter = 3; break;
-    case 'B': view.filter = 2; break;
+    case 'A': view.filter = FILTER_TRILINEAR; break;
+    case 'B': view.filter = FILTER_BILINEAR; break;
     case 'C': view.grayscale = false; break;
     case 'F': view.method = METHOD_FLOAT; break;
     case 'G': view.grayscale = true; break;
-    case 'H': view.filter = 4; break;
+    case 'H': view.filter = FILTER_HYPERLINEAR; break;
     case 'I': view.method = METHOD_FIXED; break;
     case 'M': view.method = METHOD_MATHEMATICAL; break;
-    case 'N': view.filter = 1; break;
+    case 'N': view.filter = FILTER_OFF; break;
     case 'S':
         add(view.angle, -EIGHTH_TURN);
         view.spin = 0;
         break;
-    case 'T': view.filter = 3; break;
+    case 'T': view.filter = FILTER_TRILINEAR; break;
     case 'U':
         add(view.angle, EIGHTH_TURN);
         view.spin = 0;
@@ -70,14 +71,14 @@ void apply_key(ViewState &view, int code)
 void apply_extended_key(ViewState &view, int code)
 {
     switch (code) {
-    case 72: add(view.scale, -SCALE_STEP); break;  // Up
-    case 80: add(view.scale, SCALE_STEP); break;   // Down
-    case 75: add(view.spin, ROTATE_STEP); break;   // Left
-    case 77: add(view.spin, -ROTATE_STEP); break;  // Right
-    case 115: add(view.spin, ROTATE_FAST); break;  // Ctrl+Left
-    case 116: add(view.spin, -ROTATE_FAST); break; // Ctrl+Right
-    case 141: add(view.scale, -SCALE_FAST); break; // Ctrl+Up
-    case 145: add(view.scale, SCALE_FAST); break;  // Ctrl+Down
+    case scan::UP: add(view.scale, -SCALE_STEP); break;
+    case scan::DOWN: add(view.scale, SCALE_STEP); break;
+    case scan::LEFT: add(view.spin, ROTATE_STEP); break;
+    case scan::RIGHT: add(view.spin, -ROTATE_STEP); break;
+    case scan::CTRL_LEFT: add(view.spin, ROTATE_FAST); break;
+    case scan::CTRL_RIGHT: add(view.spin, -ROTATE_FAST); break;
+    case scan::CTRL_UP: add(view.scale, -SCALE_FAST); break;
+    case scan::CTRL_DOWN: add(view.scale, SCALE_FAST); break;
     default: break;
     }
 }
@@ -106,12 +107,12 @@ void draw_view(const ViewState &view)
 void filter_view(const ViewState &view)
 {
     switch (view.filter) {
-    case 2: view.grayscale ? bilinear() : color_bilinear(); break;
-    case 3: view.grayscale ? trilinear() : accurate_color_bilinear(); break;
-    case 4:
+    case FILTER_BILINEAR: view.grayscale ? bilinear() : color_bilinear(); break;
+    case FILTER_TRILINEAR: view.grayscale ? trilinear() : accurate_color_bilinear(); break;
+    case FILTER_HYPERLINEAR:
         if (view.grayscale)
             hyperlinear();
         break;      // colour mode has no fourth filter
-    default: break; // 0 and 1: none
+    default: break; // FILTER_NONE and FILTER_OFF
     }
 }

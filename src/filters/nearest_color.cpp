@@ -3,7 +3,6 @@
 #include "filters/nearest_color.h"
 
 #include <cstdlib>
-#include <iterator>
 
 #include "common/buffers.h"
 
@@ -31,27 +30,22 @@ int nearest_color_plain(const PaletteColumns &columns, int red, int green, int b
     return best;
 }
 
-std::span<const NearestColorPath> nearest_color_paths()
-{
-    static const NearestColorPath all[] = {
-        {"plain", nearest_color_plain},
-#if defined(__SSE2__)
-        {"sse2", nearest_color_sse2},
-#endif
-#if defined(__x86_64__)
-        {"avx2", nearest_color_avx2}, // kept last: dropped below where the CPU lacks it
-#endif
-    };
-    static const std::size_t runnable = [] {
-        std::size_t n = std::size(all);
-#if defined(__x86_64__)
-        __builtin_cpu_init(); // in case this first runs from a static constructor
-        if (!__builtin_cpu_supports("avx2"))
-            --n;
-#endif
-        return n;
-    }();
-    return {all, runnable};
-}
+namespace {
 
-NearestColorSearch nearest_color_search() { return nearest_color_paths().back().search; }
+constexpr NearestColorPath PATHS[] = {
+    {PATH_PLAIN, nearest_color_plain},
+#if defined(__x86_64__)
+    {PATH_SSE2, nearest_color_sse2},
+    {PATH_AVX2, nearest_color_avx2},
+#endif
+};
+
+} // namespace
+
+std::span<const NearestColorPath> nearest_color_paths() { return runnable_entries(PATHS); }
+
+NearestColorSearch nearest_color_search()
+{
+    static const NearestColorSearch chosen = pick_kernel(PATHS).search;
+    return chosen;
+}

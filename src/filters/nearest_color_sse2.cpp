@@ -2,7 +2,7 @@
 // x86-64. Distances are at most 3 x 63 = 189, so byte additions are exact.
 #include "filters/nearest_color.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
 #include <emmintrin.h>
 
 #include "filters/lowest_hit.h"

@@ -4,15 +4,14 @@
 // file does not supply read as 0, so what it yields is always defined.
 #include "image/bmp_loader.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "common/buffers.h"
-#include "common/memory.h"
+#include "driver/out_of_memory.h"
+#include "platform/services/files.h"
 
 namespace {
 
@@ -22,12 +21,7 @@ constexpr size_t COLOUR_TABLE_BYTES = 1024;
 // A zero-filled work buffer, or the end of the program with the message.
 unsigned char *work_buffer(size_t bytes, const char *what)
 {
-    void *block = bytes ? std::calloc(bytes, 1) : nullptr;
-    if (!block) {
-        std::printf("Not enough memory (%u) for %s.\n", Memory(), what);
-        std::exit(0);
-    }
-    return static_cast<unsigned char *>(block);
+    return static_cast<unsigned char *>(allocate_or_end(bytes, what));
 }
 
 unsigned low16(const unsigned char *p) { return p[0] | (p[1] << 8); }
@@ -48,24 +42,11 @@ Fit fit(size_t size)
     return f;
 }
 
-FILE *open_file(const char *path)
-{
-    FILE *file = std::fopen(path, "rb");
-    if (!file)
-        return nullptr;
-    struct stat st;
-    if (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(file); // a directory opens, but is no file to read
-        return nullptr;
-    }
-    return file;
-}
-
 } // namespace
 
 int LoadTestImage(const char *path)
 {
-    FILE *file = open_file(path);
+    FILE *file = open_for_reading(path);
     if (!file)
         return 0;
 

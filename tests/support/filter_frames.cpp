@@ -75,3 +75,18 @@ Frame replay_scan(const Frame &before, const std::function<uint8_t(const Neighbo
         }
     return after;
 }
+
+testing::AssertionResult same_frame(const Frame &shown, const Frame &expected,
+                                    bool (*skip)(int row, int column))
+{
+    int differing = 0, first = -1;
+    for (int i = 0; i < COMPOSITE_BYTES; ++i)
+        if (!(skip && skip(i / SCREEN_WIDTH, i % SCREEN_WIDTH)) && shown[i] != expected[i] &&
+            differing++ == 0)
+            first = i;
+    if (differing == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << differing << " pixels differ, first at row " << first / SCREEN_WIDTH << ", column "
+           << first % SCREEN_WIDTH << ": " << int(shown[first]) << " instead of " << int(expected[first]);
+}

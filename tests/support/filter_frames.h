@@ -1,6 +1,8 @@
 // Frames and palettes for the filter suites, and the filter scan replayed
 // slowly from a copy, for checking the in-place filters against.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -25,6 +27,11 @@ std::vector<uint8_t> random_palette(std::mt19937 &rng, int distinct = 256);
 void set_palette(const std::vector<uint8_t> &colours);
 
 bool in_view_inside(int row, int column); // rows 1..198, columns 61..258
+
+// Pixel by pixel, so that a failure names how many differ and where the
+// first is; pixels for which skip(row, column) holds are not compared.
+testing::AssertionResult same_frame(const Frame &shown, const Frame &expected,
+                                    bool (*skip)(int row, int column) = nullptr);
 
 // The frame with every inside pixel set to value.
 Frame with_inside(Frame frame, uint8_t value);

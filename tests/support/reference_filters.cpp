@@ -1,10 +1,21 @@
 #include "reference_filters.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <utility>
 
 #include "common/buffers.h"
+
+// All 256 distances, then the first of the smallest, as min_element gives it.
+int reference_nearest(const std::vector<uint8_t> &pal, int red, int green, int blue)
+{
+    std::array<int, 256> distance;
+    for (int k = 0; k < 256; ++k)
+        distance[k] =
+            std::abs(pal[3 * k] - red) + std::abs(pal[3 * k + 1] - green) + std::abs(pal[3 * k + 2] - blue);
+    return (int)(std::min_element(distance.begin(), distance.end()) - distance.begin());
+}
 
 uint8_t bilinear_step(const Neighbour &p)
 {
@@ -30,8 +41,7 @@ FilterStep color_bilinear_step(const uint8_t *matrix)
     };
 }
 
-// Targets as one sum over eight (the closed form of the two halvings) and a
-// search that keeps the first strictly nearer entry.
+// Targets as one sum over eight: the closed form of the two halvings.
 FilterStep accurate_color_bilinear_step(const std::vector<uint8_t> &palette)
 {
     return [pal = palette](const Neighbour &p) {
@@ -41,14 +51,7 @@ FilterStep accurate_color_bilinear_step(const std::vector<uint8_t> &palette)
                 pal[3 * p(0, -1) + c] + pal[3 * p(0, 1) + c] + pal[3 * p(-1, 0) + c] + pal[3 * p(1, 0) + c];
             target[c] = (sum4 + 4 * pal[3 * p(0, 0) + c]) / 8;
         }
-        int best = -1, best_distance = 0;
-        for (int k = 0; k < 256; ++k) {
-            const int d = std::abs(pal[3 * k] - target[0]) + std::abs(pal[3 * k + 1] - target[1]) +
-                          std::abs(pal[3 * k + 2] - target[2]);
-            if (best < 0 || d < best_distance)
-                best = k, best_distance = d;
-        }
-        return (uint8_t)best;
+        return (uint8_t)reference_nearest(pal, target[0], target[1], target[2]);
     };
 }
 
@@ -76,8 +79,6 @@ Frame replay_hyperlinear(const Frame &before)
     return after;
 }
 
-// Nearest by the sum of absolute differences; the first of equals, as
-// min_element gives it.
 std::vector<uint8_t> reference_matrix(const std::vector<uint8_t> &pal)
 {
     std::vector<uint8_t> matrix(MATRIX_BYTES);
@@ -86,12 +87,7 @@ std::vector<uint8_t> reference_matrix(const std::vector<uint8_t> &pal)
             int blend[3];
             for (int c = 0; c < 3; ++c)
                 blend[c] = (pal[3 * i + c] + 3 * pal[3 * j + c]) / 4;
-            std::vector<int> distance(256);
-            for (int k = 0; k < 256; ++k)
-                distance[k] = std::abs(pal[3 * k] - blend[0]) + std::abs(pal[3 * k + 1] - blend[1]) +
-                              std::abs(pal[3 * k + 2] - blend[2]);
-            matrix[i * 256 + j] =
-                (uint8_t)(std::min_element(distance.begin(), distance.end()) - distance.begin());
+            matrix[i * 256 + j] = (uint8_t)reference_nearest(pal, blend[0], blend[1], blend[2]);
         }
     return matrix;
 }

@@ -1,0 +1,2 @@
+// Only src/platform/ reaches the host's libraries.
+#error "SDL2/SDL.h is for src/platform/ only: the program calls the emulated PC"

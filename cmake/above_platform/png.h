@@ -1,0 +1,2 @@
+// Only src/platform/ reaches the host's libraries.
+#error "png.h is for src/platform/ only: the program calls the emulated PC"

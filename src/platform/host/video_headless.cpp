@@ -1,0 +1,14 @@
+// The headless backend: the picture goes nowhere; a screenshot still reads
+// it from video memory.
+#include "platform/host/video_backend.h"
+
+namespace {
+class Headless final : public VideoBackend {
+public:
+    void enter_graphics() override {}
+    void leave_graphics() override {}
+    void poll(int) override {}
+};
+} // namespace
+
+std::unique_ptr<VideoBackend> make_headless_backend() { return std::make_unique<Headless>(); }

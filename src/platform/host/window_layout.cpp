@@ -1,0 +1,34 @@
+#include "platform/host/window_layout.h"
+#include "platform/machine/vga.h"
+
+#include <algorithm>
+
+Size picture_shape(bool aspect)
+{
+    return {vga::FRAME_WIDTH, aspect ? vga::FRAME_WIDTH * 3 / 4 : vga::FRAME_HEIGHT};
+}
+
+Size first_window_size(bool aspect, int scale, Size room)
+{
+    const Size shape = picture_shape(aspect);
+    if (scale <= 0)
+        scale = std::max(1, std::min(room.w / shape.w, room.h / shape.h));
+    return {shape.w * scale, shape.h * scale};
+}
+
+Rect letterbox(bool aspect, Size out)
+{
+    const Size shape = picture_shape(aspect);
+    Size fit;
+    if (out.w * shape.h >= out.h * shape.w) // wider than the picture: bars left and right
+        fit = {(out.h * shape.w + shape.h / 2) / shape.h, out.h};
+    else
+        fit = {out.w, (out.w * shape.h + shape.w / 2) / shape.w};
+    return {(out.w - fit.w) / 2, (out.h - fit.h) / 2, fit.w, fit.h};
+}
+
+Size prescale_factors(Size area)
+{
+    const auto times = [](int length, int source) { return std::max(1, (length + source - 1) / source); };
+    return {times(area.w, vga::FRAME_WIDTH), times(area.h, vga::FRAME_HEIGHT)};
+}

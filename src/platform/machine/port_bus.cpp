@@ -1,0 +1,46 @@
+#include "platform/machine/port_bus.h"
+
+#include <mutex>
+
+#include "platform/host/pc.h"
+#include "platform/machine/pic.h"
+#include "platform/machine/vga.h"
+
+namespace {
+std::mutex trace_lock;
+bool tracing = false;
+std::vector<PortWrite> trace;
+} // namespace
+
+void port_bus_write(uint16_t port, uint8_t value)
+{
+    {
+        std::lock_guard guard(trace_lock);
+        if (tracing)
+            trace.emplace_back(port, value);
+    }
+    switch (port) {
+    case 0x3C2:
+    case 0x3C6:
+    case 0x3C8:
+    case 0x3C9: vga::port_write(port, value); break;
+    case 0x20: pic::command_write(value); break;
+    case 0x40:
+    case 0x43: pc().pit.port_write(port, value); break;
+    default: break;
+    }
+}
+
+void port_trace_start()
+{
+    std::lock_guard guard(trace_lock);
+    trace.clear();
+    tracing = true;
+}
+
+std::vector<PortWrite> port_trace_take()
+{
+    std::lock_guard guard(trace_lock);
+    tracing = false;
+    return std::move(trace);
+}

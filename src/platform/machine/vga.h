@@ -1,0 +1,36 @@
+// The VGA card of the emulated PC: the mode 13h frame buffer at linear address
+// 0xA0000, the colour DAC with its write index and pixel mask, the
+// miscellaneous output register, and the current BIOS video mode.
+#pragma once
+#include <cstdint>
+
+namespace vga {
+
+constexpr uint8_t MODE_TEXT = 0x03;
+constexpr uint8_t MODE_13H = 0x13;
+constexpr int FRAME_WIDTH = 320; // the picture of mode 13h
+constexpr int FRAME_HEIGHT = 200;
+constexpr int FRAME_BYTES = FRAME_WIDTH * FRAME_HEIGHT;
+
+// What the DAC sends for a 6-bit component, as an 8-bit level: the top bits
+// repeated below, so 0 stays 0 and 63 becomes 255.
+constexpr uint8_t widen(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+
+struct Dac {
+    uint8_t rgb[256][3]; // 6-bit values as written to 3C9h
+};
+
+void port_write(uint16_t port, uint8_t value);
+
+// What the card holds right now; the video backends and tests read these.
+uint8_t *frame_buffer(); // 65536 bytes of the A000h segment
+const Dac &dac();
+uint8_t pixel_mask();
+uint8_t misc_output();
+uint8_t mode();
+
+// The mode-set half of the BIOS: loads the mode's defaults and clears the
+// display memory, as int 10h function 00h does.
+void set_mode(uint8_t mode);
+
+} // namespace vga

@@ -1,0 +1,61 @@
+#include "platform/services/kernel_paths.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char *NAMES[KERNEL_PATH_COUNT] = {"plain", "sse2", "avx2"};
+
+KernelPath best_path()
+{
+    int path = KERNEL_PATH_COUNT - 1;
+    while (path > PATH_PLAIN && !cpu_runs(static_cast<KernelPath>(path)))
+        --path;
+    return static_cast<KernelPath>(path);
+}
+
+KernelPath choose_path()
+{
+    const KernelPath best = best_path();
+    const char *wanted = std::getenv("QUILVEN_KERNELS");
+    if (!wanted || !*wanted)
+        return best;
+    for (int path = PATH_PLAIN; path < KERNEL_PATH_COUNT; ++path) {
+        if (std::strcmp(wanted, NAMES[path]) != 0)
+            continue;
+        if (cpu_runs(static_cast<KernelPath>(path)))
+            return static_cast<KernelPath>(path);
+        std::fprintf(stderr, "quilven: QUILVEN_KERNELS=%s: this CPU cannot run it; using %s\n", wanted,
+                     NAMES[best]);
+        return best;
+    }
+    std::fprintf(stderr, "quilven: QUILVEN_KERNELS=%s is not known (plain, sse2, avx2); using %s\n", wanted,
+                 NAMES[best]);
+    return best;
+}
+
+} // namespace
+
+const char *kernel_path_name(KernelPath path) { return NAMES[path]; }
+
+bool cpu_runs(KernelPath path)
+{
+    switch (path) {
+    case PATH_PLAIN: return true;
+#if defined(__x86_64__)
+    case PATH_SSE2: return true; // every x86-64 has it
+    case PATH_AVX2:
+        __builtin_cpu_init(); // in case this first runs from a static constructor
+        return __builtin_cpu_supports("avx2");
+#endif
+    default: return false;
+    }
+}
+
+KernelPath kernel_path()
+{
+    static const KernelPath chosen = choose_path();
+    return chosen;
+}

@@ -1,0 +1,39 @@
+#include "platform/services/keyboard.h"
+
+#include <deque>
+
+#include "platform/host/pc.h"
+#include "platform/host/key_queue.h"
+
+namespace {
+
+std::deque<unsigned char> queue;
+
+// One turn for every source: the video backend (which may present the
+// picture and queue window keys), then standard input while nothing waits.
+void poll_sources(int timeout_ms)
+{
+    PC &machine = pc();
+    machine.video->poll(queue.empty() ? timeout_ms : 0);
+    if (queue.empty())
+        machine.keys.poll(timeout_ms);
+}
+
+} // namespace
+
+void key_queue_push(unsigned char code) { queue.push_back(code); }
+
+int kbhit()
+{
+    poll_sources(0);
+    return !queue.empty();
+}
+
+int getch()
+{
+    while (queue.empty())
+        poll_sources(10);
+    const unsigned char code = queue.front();
+    queue.pop_front();
+    return code;
+}
