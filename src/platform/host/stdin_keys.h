@@ -27,5 +27,5 @@ private:
 
 // Translates terminal input to PC key codes. Consumes whole keys from the
 // front of bytes; an escape sequence cut short stays there unless
-// flush_lone_escape says no more is coming. Exposed for tests.
+// flush_lone_escape says no more is coming.
 void translate_terminal_keys(std::string &bytes, bool flush_lone_escape);
