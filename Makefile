@@ -42,8 +42,8 @@ run-deps: ; $(call install,$(RUN_PACKAGES))
 test-deps: ; $(call install,$(TEST_PACKAGES))
 bench-deps: ; $(call install,$(BENCH_PACKAGES))
 
-# quilven ends with status 1 after ESC and 0 after a failure it has
-# reported; only a crash or a signal is an error here.
+# quilven ends with status 1 after ESC, which is no error here; a failure
+# it has reported (status 2), a crash or a signal is.
 run: run-deps
 	$(MAKE) build
 	@$(BUILD)/quilven $(SAMPLE); status=$$?; [ $$status -le 1 ]

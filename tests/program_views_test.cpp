@@ -220,8 +220,6 @@ Frame expected_screen(const Script &script, const Sample &s)
 
 // The frame-rate corner (rows 0 to 15, columns 0 to 47), which a screen
 // comparison leaves out.
-bool in_overlay(int row, int column) { return row < 16 && column < 48; }
-
 // The DAC's 6-bit colours as the screenshot widens them to 8 bits.
 std::vector<std::array<uint8_t, 3>> screenshot_palette(const Sample &s)
 {
@@ -255,7 +253,7 @@ TEST(ProgramViews, ScreenshotShowsTheReferencePictureOfEachKeyScript)
         const PngImage png = read_png(shot);
         ASSERT_EQ(png.width, SCREEN_WIDTH);
         ASSERT_EQ(png.height, SCREEN_HEIGHT);
-        EXPECT_TRUE(same_frame(png.pixels, expected_screen(script, s), in_overlay));
+        EXPECT_TRUE(same_frame(png.pixels, expected_screen(script, s), in_fps_overlay));
         EXPECT_EQ(png.palette, screenshot_palette(s));
     }
 }
@@ -291,7 +289,7 @@ TEST(ProgramViews, EveryKernelPathDrawsTheSamePicture)
             run_program({std::string(QUILVEN_SOURCE_DIR) + "/samples/" + script.sample}, script.keys,
                         {"QUILVEN_SCREENSHOT=" + shot, "QUILVEN_KERNELS=" + c.value});
         ASSERT_EQ(run.status, 1) << run.err;
-        EXPECT_TRUE(same_frame(read_png(shot).pixels, expected, in_overlay));
+        EXPECT_TRUE(same_frame(read_png(shot).pixels, expected, in_fps_overlay));
         if (c.noted) {
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
             EXPECT_EQ(run.err.rfind("quilven: QUILVEN_KERNELS=" + c.value, 0), 0) << run.err;

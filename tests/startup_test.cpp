@@ -2,6 +2,7 @@
 // output byte for byte, its exit status, and every failure on the way.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -63,19 +64,81 @@ TEST(Startup, WrongArgumentCountShowsUsage)
 {
     for (const std::vector<std::string> &args : {std::vector<std::string>{}, {"a.bmp", "b.bmp"}}) {
         const RunResult r = run_program(args, "", HEADLESS);
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, BANNER + "Use: QUILVEN 'filename.bmp'\n");
     }
 }
 
-TEST(Startup, PathThatCannotBeReadIsReportedAsMissing)
+// --help and -h print the usage line, the keys, the settings and the exit
+// statuses; --version the title and version lines. They answer before the
+// PC powers on: an unknown video setting, which the PC notes on stderr as it
+// starts, gets no note.
+TEST(Startup, HelpAndVersionAnswerWithoutStartingThePC)
 {
-    for (const std::string &path :
-         std::vector<std::string>{"no such file.bmp", "/", std::string(QUILVEN_SOURCE_DIR) + "/samples"}) {
-        const RunResult r = run_program({path}, "", HEADLESS);
-        EXPECT_EQ(r.status, 0) << path;
-        EXPECT_EQ(r.out,
-                  BANNER + PROGRESS + "Load image [" + path + "].\nThe file " + path + " does not exist.\n");
+    const std::vector<std::string> unknown_video = {"QUILVEN_VIDEO=unknown"};
+    EXPECT_NE(run_program({}, "", unknown_video).err, ""); // the PC did start for a wrong argument count
+    const RunResult help = run_program({"--help"}, "", unknown_video);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind(TITLE + "Use: QUILVEN 'filename.bmp'\n", 0), 0u) << help.out;
+    for (const char *text :
+         {"--version", "./--help", "\nKeys:\n", " ESC ", " Up, Down ", " Z ", " Alt+Enter ", " F12 ",
+          " QUILVEN_VIDEO ", " QUILVEN_SCREENSHOT ", " QUILVEN_SCALE ", " QUILVEN_ASPECT ",
+          " QUILVEN_FULLSCREEN ", " QUILVEN_KERNELS ",
+          "Exit status: 1 after ESC, 2 after a failure (with its message), 0 after --help\n"
+          "and --version.\n"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+    const RunResult h = run_program({"-h"}, "", unknown_video);
+    EXPECT_EQ(h.status, 0);
+    EXPECT_EQ(h.out, help.out);
+    const RunResult version = run_program({"--version"}, "", unknown_video);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, TITLE + VERSION + "\n");
+    EXPECT_EQ(version.err, "");
+}
+
+// Only an argument that is exactly an option is one: ./--help names a file,
+// and an option beside a path is one argument too many.
+TEST(Startup, FileNamedLikeAnOptionIsGivenWithItsFolder)
+{
+    const std::string folder = temp_path("options");
+    std::filesystem::create_directories(folder);
+    write_bmp(folder + "/--help", solid_image(8, 8, 5));
+    const RunResult r = run_command({"sh", "-c", "cd \"$1\" && exec \"$0\" ./--help", QUILVEN_BINARY, folder},
+                                    "x\033", HEADLESS);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(PROGRESS + "Load image [./--help].\nAllocating palette_matrix."), std::string::npos)
+        << r.out;
+    const RunResult two = run_program({"--help", SAMPLE}, "", HEADLESS);
+    EXPECT_EQ(two.status, 2);
+    EXPECT_EQ(two.out, BANNER + "Use: QUILVEN 'filename.bmp'\n");
+}
+
+// A path with nothing behind it does not exist; anything else that cannot be
+// read says why, in the system's words.
+TEST(Startup, PathThatCannotBeReadSaysWhy)
+{
+    const std::string samples = std::string(QUILVEN_SOURCE_DIR) + "/samples";
+    const std::string readme = std::string(QUILVEN_SOURCE_DIR) + "/README.md";
+    const std::string loop = temp_path("loop.bmp");
+    std::filesystem::remove(loop);
+    std::filesystem::create_symlink(loop, loop);
+    const struct {
+        std::string path, message;
+    } cases[] = {
+        {"no such file.bmp", "does not exist."},
+        {"", "does not exist."},
+        {"/", "cannot be read: Is a directory."},
+        {samples, "cannot be read: Is a directory."},
+        {readme + "/picture.bmp", "cannot be read: Not a directory."},
+        {loop, "cannot be read: Too many levels of symbolic links."},
+        {"/proc/self/mem", "cannot be read: Input/output error."}, // opens, but its first page is no memory
+    };
+    for (const auto &c : cases) {
+        const RunResult r = run_program({c.path}, "", HEADLESS);
+        EXPECT_EQ(r.status, 2) << c.path;
+        EXPECT_EQ(r.out, BANNER + PROGRESS + "Load image [" + c.path + "].\nThe file " + c.path + " " +
+                             c.message + "\n");
     }
 }
 
@@ -103,22 +166,85 @@ TEST(Startup, FullRunPrintsEverythingInOrderAndEndsWithOne)
 
 TEST(Startup, ImageThatIsNotEightBitIsRefused)
 {
-    for (int bits : {1, 4, 24, 32}) {
+    for (int bits : {1, 4, 16, 24, 32}) {
         const std::string path = temp_path("not8.bmp");
         IndexedImage image = solid_image(16, 16, 3);
         BmpFields fields;
         fields.bits_per_pixel = static_cast<uint16_t>(bits);
         write_bmp(path, image, fields);
         const RunResult r = run_program({path}, "", HEADLESS);
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out,
                   BANNER + PROGRESS + "Load image [" + path + "].\nThe bitmap must be 8-bit (256 color).\n");
     }
 }
 
+// Whatever is not a BMP gets a line that names the file: text, an empty
+// file, a PNG, a BM with no header after it.
+TEST(Startup, FileThatIsNoBmpIsNamed)
+{
+    const std::string png = temp_path("picture.png");
+    ASSERT_EQ(
+        run_command({"/usr/bin/python3", "-c",
+                     "import sys; from PIL import Image; Image.new('P', (8, 8)).save(sys.argv[1])", png},
+                    "")
+            .status,
+        0);
+    const std::string empty = temp_path("empty.bmp");
+    write_bytes(empty, {});
+    BmpFields cut;
+    cut.truncate_at = 10; // no info header: its size reads as 0
+    const std::string stub = temp_path("stub.bmp");
+    write_bmp(stub, solid_image(4, 4, 1), cut);
+    std::vector<uint8_t> small_header = encode_bmp(solid_image(4, 4, 1));
+    small_header[14] = 8; // an info header of 8 bytes has no room for the bits per pixel
+    const std::string eight = temp_path("eight.bmp");
+    write_bytes(eight, small_header);
+    for (const std::string &path :
+         {std::string(QUILVEN_SOURCE_DIR) + "/README.md", empty, png, stub, eight}) {
+        const RunResult r = run_program({path}, "", HEADLESS);
+        EXPECT_EQ(r.status, 2) << path;
+        EXPECT_EQ(r.out, BANNER + PROGRESS + "Load image [" + path + "].\nThe file " + path +
+                             " is not a BMP picture.\n");
+    }
+}
+
+// An 8-bit file compressed in a way the loader cannot read names the way; a
+// compressed file of other bits is refused for its bits first.
+TEST(Startup, CompressionItCannotReadIsNamed)
+{
+    const struct {
+        uint32_t info_header, compression;
+        uint16_t bits;
+        std::string message;
+    } cases[] = {
+        {40, 2, 8, "The bitmap must be uncompressed or RLE8, not RLE4."},
+        {40, 3, 8, "The bitmap must be uncompressed or RLE8, not bit fields."},
+        {108, 3, 8, "The bitmap must be uncompressed or RLE8, not bit fields."},
+        {124, 4, 8, "The bitmap must be uncompressed or RLE8, not JPEG."},
+        {124, 5, 8, "The bitmap must be uncompressed or RLE8, not PNG."},
+        {56, 6, 8, "The bitmap must be uncompressed or RLE8, not alpha bit fields."},
+        {40, 7, 8, "The bitmap must be uncompressed or RLE8, not compression type 7."},
+        {40, 0x80000001, 8, "The bitmap must be uncompressed or RLE8, not compression type 2147483649."},
+        {40, 2, 4, "The bitmap must be 8-bit (256 color)."},
+        {124, 4, 24, "The bitmap must be 8-bit (256 color)."},
+    };
+    const std::string path = temp_path("compressed.bmp");
+    for (const auto &c : cases) {
+        BmpFields fields;
+        fields.info_header = c.info_header;
+        fields.compression = c.compression;
+        fields.bits_per_pixel = c.bits;
+        write_bmp(path, solid_image(16, 16, 3), fields);
+        const RunResult r = run_program({path}, "", HEADLESS);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.out, BANNER + PROGRESS + "Load image [" + path + "].\n" + c.message + "\n");
+    }
+}
+
 // Every heap request the start-up makes can fail; each failure names its
-// buffer, carries the free-memory figure, and ends with status 0.
-TEST(Startup, EveryOutOfMemoryPathReportsAndEndsWithZero)
+// buffer, carries the free-memory figure, and ends with status 2.
+TEST(Startup, EveryOutOfMemoryPathReportsAndEndsWithTwo)
 {
     const std::string load = PROGRESS + "Load image [" + SAMPLE + "].\n";
     struct Case {
@@ -143,7 +269,7 @@ TEST(Startup, EveryOutOfMemoryPathReportsAndEndsWithZero)
                                          "FAIL_ALLOC_SIZE=" + std::to_string(c.size),
                                          "FAIL_ALLOC_NTH=" + std::to_string(c.nth)});
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, 2);
         const std::regex expected(regex_escape(BANNER + c.before) + R"(Not enough memory \(\d+\) for )" +
                                   regex_escape(c.name) + R"(\.\n)");
         EXPECT_TRUE(std::regex_match(r.out, expected)) << r.out;
@@ -162,7 +288,7 @@ TEST(Startup, HugeHeaderWithoutTheMemoryForItIsReported)
     write_bmp(path, solid_image(16, 16, 1), fields);
     const RunResult r = run_command(
         {"sh", "-c", "ulimit -v 2000000 && exec \"$0\" \"$1\"", QUILVEN_BINARY, path}, "", HEADLESS);
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_TRUE(std::regex_match(
         r.out, std::regex(regex_escape(BANNER + PROGRESS + "Load image [" + path + "].\n") +
                           R"(Not enough memory \(\d+\) for temporary bitmap thrashing area\.\n)")))
@@ -175,7 +301,7 @@ TEST(Startup, EmptyImageHasNoThrashingArea)
         const std::string path = temp_path("empty.bmp");
         write_bmp(path, solid_image(w, h, 1));
         const RunResult r = run_program({path}, "", HEADLESS);
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(std::regex_match(
             r.out, std::regex(regex_escape(BANNER + PROGRESS + "Load image [" + path + "].\n") +
                               R"(Not enough memory \(\d+\) for temporary bitmap thrashing area\.\n)")))

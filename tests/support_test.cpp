@@ -288,7 +288,7 @@ TEST(RunCommand, ReportsSignalsAndKillsTheWholeGroupAtTheTimeLimit)
 TEST(RunProgram, RunsTheBuiltBinary)
 {
     const RunResult r = run_program({}, "");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.out.find("Use: QUILVEN 'filename.bmp'\n"), std::string::npos) << r.out;
 }
 

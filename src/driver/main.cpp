@@ -4,17 +4,22 @@
 // palette_matrix (setup_matrix) -> every frame: texture -> view window of
 // composite (a rotate-and-scale method) -> post-filter in place ->
 // the screen (copycomposite).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/buffers.h"
 #include "display/screen.h"
+#include "driver/exit_status.h"
 #include "driver/interactive_loop.h"
 #include "driver/messages.h"
 #include "driver/out_of_memory.h"
 #include "filters/filters.h"
 #include "image/bmp_loader.h"
+#include "image/bmp_messages.h"
 #include "platform/services/keyboard.h"
+#include "platform/services/settings_help.h"
 #include "platform/services/stack.h"
 
 namespace {
@@ -25,24 +30,49 @@ T *allocate(size_t bytes, const char *name)
     return static_cast<T *>(allocate_or_end(bytes, name));
 }
 
-void print_help_screen()
+// The title line, and the version line without its line feed.
+void print_title()
 {
     std::printf("%s", TITLE_LINE);
     std::printf(VERSION_FORMAT, TOOLS_VERSION_MAJOR, TOOLS_VERSION_MINOR);
+}
+
+void print_help_screen()
+{
+    print_title();
     std::printf(" Memory %u. Stack %u.\n\n", Memory(), stackavail());
     std::printf("%s", HELP_TEXT);
+}
+
+// --help, -h and --version are answered before the PC powers on, so they
+// neither clear the screen nor open a window. Any other argument is a path:
+// a file named like an option is given as ./--help.
+bool answered_option(const char *argument)
+{
+    if (std::strcmp(argument, "--version") == 0) {
+        print_title();
+        std::printf("\n");
+        return true;
+    }
+    if (std::strcmp(argument, "--help") != 0 && std::strcmp(argument, "-h") != 0)
+        return false;
+    std::printf("%s%s%s%s%s", TITLE_LINE, USAGE_LINE, OPTIONS_TEXT, KEYS_TEXT, settings_help());
+    std::printf("%s", EXIT_STATUS_TEXT);
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc == 2 && answered_option(argv[1]))
+        return STATUS_ANSWERED;
     set_text_mode();
-    std::printf("%s", TITLE_LINE);
-    std::printf(VERSION_FORMAT "\n\n", TOOLS_VERSION_MAJOR, TOOLS_VERSION_MINOR);
+    print_title();
+    std::printf("\n\n");
     if (argc != 2) {
-        std::printf("Use: QUILVEN 'filename.bmp'\n");
-        return 0;
+        std::printf("%s", USAGE_LINE);
+        return STATUS_FAILURE;
     }
 
     std::printf("Allocating palette.\n");
@@ -57,10 +87,8 @@ int main(int argc, char *argv[])
         y320[i] = SCREEN_WIDTH * i;
 
     std::printf("Load image [%s].\n", argv[1]);
-    if (LoadTestImage(argv[1]) == 0) {
-        std::printf("The file %s does not exist.\n", argv[1]);
-        return 0;
-    }
+    if (LoadTestImage(argv[1]) == 0)
+        end_unopened(argv[1], errno);
 
     std::printf("Allocating palette_matrix.\n Computing Color Bilinear Antialiasing matrix");
     palette_matrix = allocate<unsigned char>(MATRIX_BYTES, "palette_matrix");
@@ -81,5 +109,5 @@ int main(int argc, char *argv[])
     std::free(palette_matrix);
     set_text_mode();
     std::printf("%s", CLOSING_TEXT);
-    return 1;
+    return STATUS_NORMAL_END;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "driver/exit_status.h"
 #include "platform/services/dpmi.h"
 
 unsigned int Memory()
@@ -17,7 +18,7 @@ void *allocate_or_end(size_t bytes, const char *name)
     void *block = bytes ? std::calloc(bytes, 1) : nullptr;
     if (!block) {
         std::printf("Not enough memory (%u) for %s.\n", Memory(), name);
-        std::exit(0);
+        std::exit(STATUS_FAILURE);
     }
     return block;
 }

@@ -52,6 +52,8 @@ bool in_view_inside(int row, int column)
            column <= VIEW_LEFT + VIEW_SIZE - 2;
 }
 
+bool in_fps_overlay(int row, int column) { return row < 16 && column < 48; }
+
 Frame with_inside(Frame frame, uint8_t value)
 {
     for (int row = 0; row < SCREEN_HEIGHT; ++row)

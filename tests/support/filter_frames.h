@@ -27,6 +27,7 @@ std::vector<uint8_t> random_palette(std::mt19937 &rng, int distinct = 256);
 void set_palette(const std::vector<uint8_t> &colours);
 
 bool in_view_inside(int row, int column); // rows 1..198, columns 61..258
+bool in_fps_overlay(int row, int column); // the frame-rate number and its label: rows 0..15, columns 0..47
 
 // Pixel by pixel, so that a failure names how many differ and where the
 // first is; pixels for which skip(row, column) holds are not compared.

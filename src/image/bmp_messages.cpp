@@ -1,0 +1,52 @@
+#include "image/bmp_messages.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "driver/exit_status.h"
+
+void end_unopened(const char *path, int error)
+{
+    if (error != ENOENT)
+        end_unreadable(path, std::strerror(error));
+    std::printf("The file %s does not exist.\n", path);
+    std::exit(STATUS_FAILURE);
+}
+
+void end_unreadable(const char *path, const char *reason)
+{
+    std::printf("The file %s cannot be read: %s.\n", path, reason);
+    std::exit(STATUS_FAILURE);
+}
+
+void end_not_bmp(const char *path)
+{
+    std::printf("The file %s is not a BMP picture.\n", path);
+    std::exit(STATUS_FAILURE);
+}
+
+void end_not_eight_bit()
+{
+    std::printf("The bitmap must be 8-bit (256 color).\n");
+    std::exit(STATUS_FAILURE);
+}
+
+void end_compression(uint32_t compression)
+{
+    // The names of the BMP compression field's values (2 and up).
+    static const char *const NAMES[] = {"RLE4", "bit fields", "JPEG", "PNG", "alpha bit fields"};
+    if (compression >= 2 && compression - 2 < std::size(NAMES))
+        std::printf("The bitmap must be uncompressed or RLE8, not %s.\n", NAMES[compression - 2]);
+    else
+        std::printf("The bitmap must be uncompressed or RLE8, not compression type %u.\n", compression);
+    std::exit(STATUS_FAILURE);
+}
+
+void note_cut_short(const char *path, uint64_t missing_rows, uint64_t rows)
+{
+    std::fprintf(stderr, "quilven: the file %s is cut short: %llu of its %llu rows are missing (read as 0)\n",
+                 path, static_cast<unsigned long long>(missing_rows), static_cast<unsigned long long>(rows));
+}
