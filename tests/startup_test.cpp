@@ -2,6 +2,8 @@
 // output byte for byte, its exit status, and every failure on the way.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -123,9 +125,13 @@ TEST(Startup, PathThatCannotBeReadSaysWhy)
     const std::string loop = temp_path("loop.bmp");
     std::filesystem::remove(loop);
     std::filesystem::create_symlink(loop, loop);
-    const struct {
+    const std::string locked = temp_path("locked.bmp");
+    write_bmp(locked, solid_image(4, 4, 1));
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    struct Case {
         std::string path, message;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"no such file.bmp", "does not exist."},
         {"", "does not exist."},
         {"/", "cannot be read: Is a directory."},
@@ -134,6 +140,8 @@ TEST(Startup, PathThatCannotBeReadSaysWhy)
         {loop, "cannot be read: Too many levels of symbolic links."},
         {"/proc/self/mem", "cannot be read: Input/output error."}, // opens, but its first page is no memory
     };
+    if (geteuid() != 0) // root reads it anyway
+        cases.push_back({locked, "cannot be read: Permission denied."});
     for (const auto &c : cases) {
         const RunResult r = run_program({c.path}, "", HEADLESS);
         EXPECT_EQ(r.status, 2) << c.path;
