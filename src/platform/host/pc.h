@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/machine/pit.h"
+#include "platform/host/process_edges.h"
 #include "platform/host/settings.h"
 #include "platform/host/stdin_keys.h"
 #include "platform/host/video_backend.h"
@@ -14,6 +15,7 @@ struct PC {
     PC();
     ~PC();
 
+    ProcessEdges edges; // first: descriptors and signals before anything opens a file
     Settings settings;
     StdinKeys keys;
     std::unique_ptr<VideoBackend> video;

@@ -1,15 +1,19 @@
 #include "platform/host/terminal.h"
 
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include "platform/host/process_edges.h"
+
 namespace {
 
-struct termios saved;
-volatile sig_atomic_t raw_on = 0;
+struct termios saved, raw;
+volatile sig_atomic_t held = 0;   // from the constructor to the destructor
+volatile sig_atomic_t raw_on = 0; // the terminal is in raw mode now
 
-void restore() // async-signal-safe
+void put_back() // async-signal-safe
 {
     if (raw_on) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
@@ -17,43 +21,21 @@ void restore() // async-signal-safe
     }
 }
 
-void enter_raw()
+void take_raw()
 {
-    struct termios raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IXON);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
     // TCSANOW keeps what was typed before: early keys stay queued.
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0)
         raw_on = 1;
 }
 
-// A fatal signal puts the terminal back, then takes its default course, so
-// the parent still sees the process end by that signal.
-void on_fatal_signal(int sig)
+// After a stop, or any continue: raw again, but only in the foreground. In
+// the background (the shell's bg) the shell has the terminal, and its own
+// modes must stay; fg continues the program again.
+void take_again() // async-signal-safe
 {
-    restore();
-    signal(sig, SIG_DFL);
-    raise(sig);
+    if (held && tcgetpgrp(STDIN_FILENO) == getpgrp())
+        take_raw();
 }
-
-// Ctrl+Z: hand the terminal back while stopped, take it again on return.
-void on_stop_signal(int)
-{
-    restore();
-    signal(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);
-}
-
-void on_continue(int)
-{
-    signal(SIGTSTP, on_stop_signal);
-    enter_raw();
-}
-
-constexpr int FATAL_SIGNALS[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
-                                 SIGSEGV, SIGBUS,  SIGFPE, SIGILL,  SIGPIPE};
 
 } // namespace
 
@@ -61,21 +43,19 @@ RawTerminal::RawTerminal()
 {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0)
         return;
-    for (int sig : FATAL_SIGNALS)
-        signal(sig, on_fatal_signal);
-    signal(SIGTSTP, on_stop_signal);
-    signal(SIGCONT, on_continue);
-    enter_raw();
+    raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IXON);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    hold_terminal({put_back, take_again});
+    take_raw();
+    held = raw_on;
     active_ = raw_on != 0;
 }
 
 RawTerminal::~RawTerminal()
 {
-    if (!active_)
-        return;
-    restore();
-    for (int sig : FATAL_SIGNALS)
-        signal(sig, SIG_DFL);
-    signal(SIGTSTP, SIG_DFL);
-    signal(SIGCONT, SIG_DFL);
+    put_back();
+    held = 0;
 }

@@ -1,6 +1,7 @@
 // Raw keyboard mode for a terminal on standard input: no echo, no line
-// editing, Enter as 13. The terminal is put back as it was when the program
-// ends, however it ends: return from main, exit(), or a fatal signal.
+// editing, Enter as 13. The terminal is put back as it was whenever the
+// program ends or stops (platform/host/process_edges.h), and taken again
+// when it goes on.
 #pragma once
 
 class RawTerminal {

@@ -1,0 +1,146 @@
+#include "platform/host/process_edges.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// Every signal whose default action ends the process; the real-time signals
+// follow from their range.
+constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                                  SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+
+constexpr int MAX_HOLDS = 8;
+TerminalHold holds[MAX_HOLDS];
+volatile sig_atomic_t hold_count = 0;
+volatile sig_atomic_t failed = 0;
+
+// What each signal did before power-on: a signal is given back to it before
+// it is raised again (the default, or the handler of a sanitizer runtime).
+struct sigaction found[NSIG];
+
+void put_back_all()
+{
+    for (int i = hold_count; i-- > 0;)
+        holds[i].put_back();
+}
+
+void take_again_all()
+{
+    for (int i = 0; i < hold_count; ++i)
+        holds[i].take_again();
+}
+
+// The handler runs with every other signal blocked, so that one putting back
+// is never cut short.
+void install(int sig, void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    sigfillset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+}
+
+void on_ending_signal(int sig)
+{
+    put_back_all();
+    sigaction(sig, &found[sig], nullptr);
+    raise(sig); // delivered, with its old meaning, as soon as this handler returns
+}
+
+void on_stop(int sig)
+{
+    put_back_all();
+    sigaction(sig, &found[sig], nullptr);
+    raise(sig);
+    // The process stops here. Where its process group is orphaned the kernel
+    // drops the stop instead, and it simply goes on.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, sig);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    install(sig, on_stop);
+    take_again_all();
+}
+
+void on_continue(int) { take_again_all(); }
+
+// Takes sig over unless it was inherited as ignored.
+void take_over(int sig, void (*handler)(int))
+{
+    if (sigaction(sig, nullptr, &found[sig]) == 0 && found[sig].sa_handler != SIG_IGN)
+        install(sig, handler);
+}
+
+void open_closed_standard_descriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+            open("/dev/null", O_RDWR); // the lowest free number: this one
+}
+
+// Runs after every destructor of the PC, whichever way exit() was reached.
+void at_exit(int status, void *)
+{
+    put_back_all();
+    if (status == 1 && failed) {
+        std::fflush(nullptr);
+        _exit(2);
+    }
+}
+
+} // namespace
+
+ProcessEdges::ProcessEdges()
+{
+    open_closed_standard_descriptors();
+    for (int sig : ENDING_SIGNALS)
+        take_over(sig, on_ending_signal);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        take_over(sig, on_ending_signal);
+    take_over(SIGTSTP, on_stop);
+    take_over(SIGCONT, on_continue);
+    on_exit(at_exit, nullptr);
+}
+
+void hold_terminal(TerminalHold hold)
+{
+    if (hold_count == MAX_HOLDS)
+        std::abort(); // more holds than the PC has devices
+    holds[hold_count] = hold;
+    hold_count = hold_count + 1; // only now may a signal handler see it
+}
+
+void fail_at_normal_end() { failed = 1; }
+
+FileSizeLimitAsError::FileSizeLimitAsError()
+{
+    sigset_t limit, before;
+    sigemptyset(&limit);
+    sigaddset(&limit, SIGXFSZ);
+    pthread_sigmask(SIG_BLOCK, &limit, &before);
+    was_blocked_ = sigismember(&before, SIGXFSZ) == 1;
+}
+
+FileSizeLimitAsError::~FileSizeLimitAsError()
+{
+    if (was_blocked_)
+        return;
+    // The kernel sent this thread a SIGXFSZ with every write it refused.
+    sigset_t limit;
+    sigemptyset(&limit);
+    sigaddset(&limit, SIGXFSZ);
+    const timespec now{0, 0};
+    while (sigtimedwait(&limit, nullptr, &now) == SIGXFSZ) {
+    }
+    pthread_sigmask(SIG_UNBLOCK, &limit, nullptr);
+}
