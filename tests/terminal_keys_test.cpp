@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,27 +57,54 @@ TEST(TerminalKeys, SequencesBecomePcCodes)
         {"\033x", {27, 'x'}},
     };
     for (const Case &c : cases) {
-        std::string bytes = c.bytes;
-        translate_terminal_keys(bytes, true);
-        EXPECT_TRUE(bytes.empty()) << c.bytes;
+        TerminalInput input{c.bytes};
+        translate_terminal_keys(input, true);
+        EXPECT_FALSE(input.unfinished()) << c.bytes;
         EXPECT_EQ(drain(), c.codes) << "input " << testing::PrintToString(std::string(c.bytes));
     }
 }
 
 TEST(TerminalKeys, UnfinishedSequenceWaitsUnlessNothingMoreComes)
 {
-    std::string bytes = "q\033[1;";
-    translate_terminal_keys(bytes, false);
-    EXPECT_EQ(bytes, "\033[1;");
-    bytes += "5A";
-    translate_terminal_keys(bytes, false);
+    TerminalInput input{"q\033[1;"};
+    translate_terminal_keys(input, false);
+    EXPECT_EQ(input.pending, "\033[1;");
+    input.pending += "5A";
+    translate_terminal_keys(input, false);
     EXPECT_EQ(drain(), (std::vector<int>{'q', 0, 141}));
 
-    std::string lone(1, '\033');
+    TerminalInput lone{"\033"};
     translate_terminal_keys(lone, false);
-    EXPECT_EQ(lone, "\033");
+    EXPECT_EQ(lone.pending, "\033");
     translate_terminal_keys(lone, true); // the wait ran out: a lone ESC
     EXPECT_EQ(drain(), std::vector<int>{27});
+}
+
+// A sequence that goes on far beyond any key's, arriving 64 bytes at a time
+// as the keyboard reads it: what is kept stays small, nothing of it becomes a
+// key, and the keys after its final byte come through.
+TEST(TerminalKeys, SequenceLongerThanAnyKeyIsDroppedWhole)
+{
+    TerminalInput input{"a\033["};
+    size_t most_kept = 0;
+    for (int chunk = 0; chunk < 25000; ++chunk) {
+        input.pending += std::string(32, '1') + std::string(32, ';');
+        translate_terminal_keys(input, false);
+        most_kept = std::max(most_kept, input.pending.size());
+    }
+    EXPECT_LT(most_kept, 80u);
+    input.pending += "A\033[1;5Az";
+    translate_terminal_keys(input, false);
+    EXPECT_EQ(drain(), (std::vector<int>{'a', 0, 141, 'z'}));
+
+    // Cut off by the wait instead, it leaves the next key alone.
+    TerminalInput cut{"\033[" + std::string(40, '2')};
+    translate_terminal_keys(cut, false);
+    translate_terminal_keys(cut, true);
+    EXPECT_FALSE(cut.unfinished());
+    cut.pending += 'x';
+    translate_terminal_keys(cut, false);
+    EXPECT_EQ(drain(), std::vector<int>{'x'});
 }
 
 } // namespace

@@ -3,15 +3,22 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cerrno>
 
 #include "platform/host/key_queue.h"
 #include "platform/services/scan_codes.h"
 
 namespace {
 
-constexpr int ESCAPE_WAIT_MS = 25;  // how long a lone ESC waits for the rest of a sequence
+constexpr auto ESCAPE_WAIT =
+    std::chrono::milliseconds(25);  // how long a lone ESC waits for the rest of a sequence
 constexpr size_t QUEUE_TOP_UP = 64; // bytes taken from a pipe at a time
+// Far more than any key's sequence (ESC [ 2 4 ; 5 ~ is 7 bytes): a longer
+// one is no key, and is dropped whole.
+constexpr size_t LONGEST_KEY = 16;
+
+bool final_byte(char c) { return c >= '@' && c <= '~'; }
 
 void extended(unsigned char scan)
 {
@@ -67,7 +74,7 @@ unsigned char tilde_scan(int n)
 
 // Length of the escape sequence at the front of s (s[0] is ESC), 0 when it is
 // not complete yet. Queues its key, if the PC has one.
-size_t take_escape(const std::string &s)
+size_t take_escape(std::string_view s)
 {
     if (s.size() < 2)
         return 0;
@@ -101,7 +108,7 @@ size_t take_escape(const std::string &s)
                 params[count] = params[count] * 10 + (c - '0');
         } else if (c == ';') {
             ++count;
-        } else if (c >= '@' && c <= '~') {
+        } else if (final_byte(c)) {
             break;
         }
     }
@@ -117,64 +124,78 @@ size_t take_escape(const std::string &s)
 
 } // namespace
 
-void translate_terminal_keys(std::string &bytes, bool flush_lone_escape)
+void translate_terminal_keys(TerminalInput &input, bool wait_ran_out)
 {
+    const std::string_view bytes = input.pending;
     size_t at = 0;
     while (at < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[at]);
-        if (c == KEY_ESC) {
-            const size_t used = take_escape(bytes.substr(at));
-            if (used == 0) {
-                if (!flush_lone_escape)
-                    break;
-                key_queue_push(KEY_ESC); // nothing followed: the ESC key itself
-                bytes.erase(0, at + 1);
-                at = 0;
-                continue;
-            }
-            at += used;
+        if (input.dropping) { // the rest of a sequence too long for any key
+            input.dropping = !final_byte(bytes[at++]);
             continue;
         }
-        key_queue_push(c == 127 ? KEY_BACKSPACE : c); // terminals send DEL for Backspace
-        ++at;
+        const auto c = static_cast<unsigned char>(bytes[at]);
+        if (c != KEY_ESC) {
+            key_queue_push(c == 127 ? KEY_BACKSPACE : c); // terminals send DEL for Backspace
+            ++at;
+            continue;
+        }
+        const std::string_view sequence = bytes.substr(at, LONGEST_KEY);
+        if (const size_t used = take_escape(sequence)) {
+            at += used;
+        } else if (sequence.size() == LONGEST_KEY) {
+            input.dropping = true;
+            at += LONGEST_KEY;
+        } else if (wait_ran_out) {
+            key_queue_push(KEY_ESC); // nothing followed: the ESC key itself
+            ++at;
+        } else {
+            break;
+        }
     }
-    bytes.erase(0, at);
+    input.pending.erase(0, at);
+    if (wait_ran_out)
+        input.dropping = false; // nothing more came: that sequence is over
 }
 
 StdinKeys::StdinKeys() = default;
 
 void StdinKeys::poll(int timeout_ms)
 {
-    if (ended_) {
-        if (!terminal_.active())
-            key_queue_push(KEY_ESC);
-        return;
-    }
-    pollfd pfd{STDIN_FILENO, POLLIN, 0};
-    const int wait = terminal_.active() && !pending_.empty() ? ESCAPE_WAIT_MS : timeout_ms;
-    const int ready = ::poll(&pfd, 1, wait);
-    unsigned char buffer[QUEUE_TOP_UP];
-    ssize_t n = 0;
-    if (ready > 0) {
-        n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0)
-            ended_ = true; // end of input, a closed descriptor or an error
-    }
-    if (terminal_.active()) {
-        if (n > 0)
-            pending_.append(reinterpret_cast<const char *>(buffer), static_cast<size_t>(n));
-        // When the wait for more of a sequence has run out, a lone ESC is ESC.
-        translate_terminal_keys(pending_, n <= 0);
-        return;
-    }
-    if (n > 0)
-        take_pipe_bytes(buffer, static_cast<size_t>(n));
-    else if (ended_)
+    if (!ended_)
+        read_input(timeout_ms);
+    // Input that has ended or failed gives ESC for ever, so a run always ends.
+    if (ended_)
         key_queue_push(KEY_ESC);
 }
 
-void StdinKeys::take_pipe_bytes(const unsigned char *bytes, size_t n)
+void StdinKeys::read_input(int timeout_ms)
 {
-    for (size_t i = 0; i < n; ++i)
-        key_queue_push(bytes[i]);
+    const bool terminal = terminal_.active();
+    // The rest of an escape sequence is waited for by the clock, never
+    // longer than the caller is prepared to wait.
+    int wait = timeout_ms;
+    if (terminal && input_.unfinished()) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(last_byte_ + ESCAPE_WAIT - Clock::now());
+        wait = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, timeout_ms));
+    }
+    pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    unsigned char buffer[QUEUE_TOP_UP];
+    ssize_t n = 0;
+    if (::poll(&pfd, 1, wait) > 0) {
+        n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+            ended_ = true; // the end of input, or a source that failed (a terminal gone: EIO)
+    }
+    if (!terminal) {
+        for (ssize_t i = 0; i < n; ++i)
+            key_queue_push(buffer[i]);
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    if (n > 0) {
+        input_.pending.append(reinterpret_cast<const char *>(buffer), static_cast<size_t>(n));
+        last_byte_ = now;
+    }
+    translate_terminal_keys(input_, ended_ || now - last_byte_ >= ESCAPE_WAIT);
 }

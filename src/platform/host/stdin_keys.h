@@ -1,12 +1,26 @@
 // Standard input as a keyboard. From a terminal, keys arrive as the terminal
 // encodes them and are translated to PC codes. From a pipe or a file, every
-// byte is one PC code as it stands, and once the input has ended every read
-// gives ESC, so a scripted run always ends.
+// byte is one PC code as it stands. Once the input has ended, or failed (a
+// terminal that has gone away), every read gives ESC, so a run always ends.
 #pragma once
-#include <cstddef>
+#include <chrono>
 #include <string>
 
 #include "platform/host/terminal.h"
+
+// Terminal bytes not yet translated.
+struct TerminalInput {
+    std::string pending;   // the start of an escape sequence not finished yet
+    bool dropping = false; // inside a sequence too long for any key: skipped up to its final byte
+    bool unfinished() const { return !pending.empty() || dropping; }
+};
+
+// Translates the terminal bytes in input.pending to PC key codes, in time
+// linear in their number. Consumes whole keys from the front; an escape
+// sequence cut short stays, until the wait for its rest has run out (a lone
+// ESC is then the ESC key). A sequence longer than any key's is dropped
+// whole.
+void translate_terminal_keys(TerminalInput &input, bool wait_ran_out);
 
 class StdinKeys {
 public:
@@ -18,14 +32,12 @@ public:
     void poll(int timeout_ms);
 
 private:
-    void take_pipe_bytes(const unsigned char *bytes, size_t n);
+    using Clock = std::chrono::steady_clock;
+
+    void read_input(int timeout_ms);
 
     RawTerminal terminal_;
     bool ended_ = false;
-    std::string pending_; // terminal bytes not yet translated (an unfinished sequence)
+    TerminalInput input_;
+    Clock::time_point last_byte_; // when the terminal's last byte came
 };
-
-// Translates terminal input to PC key codes. Consumes whole keys from the
-// front of bytes; an escape sequence cut short stays there unless
-// flush_lone_escape says no more is coming.
-void translate_terminal_keys(std::string &bytes, bool flush_lone_escape);

@@ -4,8 +4,13 @@
 
 #include "platform/host/pc.h"
 #include "platform/host/key_queue.h"
+#include "platform/machine/vga.h"
 
 namespace {
+
+// A loop that polls kbhit in text mode (the start prompt) waits for a key,
+// and may sleep while it does; in graphics mode a frame never waits.
+constexpr int TEXT_MODE_WAIT_MS = 1;
 
 std::deque<unsigned char> queue;
 
@@ -25,7 +30,7 @@ void key_queue_push(unsigned char code) { queue.push_back(code); }
 
 int kbhit()
 {
-    poll_sources(0);
+    poll_sources(vga::mode() == vga::MODE_13H ? 0 : TEXT_MODE_WAIT_MS);
     return !queue.empty();
 }
 
