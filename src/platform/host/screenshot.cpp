@@ -1,64 +1,176 @@
 #include "platform/host/screenshot.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
+#include "platform/host/process_edges.h"
 #include "platform/machine/vga.h"
 
 namespace {
 
-struct PngFile {
-    FILE *file = nullptr;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    ~PngFile()
-    {
-        if (png)
-            png_destroy_write_struct(&png, info ? &info : nullptr);
-        if (file)
-            std::fclose(file);
-    }
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+std::optional<FileId> picture;
+
+struct PngOutput {
+    int fd;
+    volatile int error; // read after a longjmp
 };
 
-} // namespace
-
-bool save_screenshot(const char *path)
+void write_bytes(png_structp png, png_bytep data, png_size_t size)
 {
-    PngFile out;
-    out.file = std::fopen(path, "wb");
-    if (!out.file) {
-        std::fprintf(stderr, "quilven: cannot write screenshot %s: %s\n", path, std::strerror(errno));
-        return false;
+    auto *out = static_cast<PngOutput *>(png_get_io_ptr(png));
+    while (size > 0) {
+        const ssize_t n = ::write(out->fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            out->error = n < 0 ? errno : EIO;
+            png_error(png, "write");
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
     }
-    out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    out.info = out.png ? png_create_info_struct(out.png) : nullptr;
-    if (!out.info) {
-        std::fprintf(stderr, "quilven: cannot write screenshot %s: out of memory\n", path);
-        return false;
+}
+
+void no_flush(png_structp) {}
+[[noreturn]] void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void on_png_warning(png_structp, png_const_charp) {}
+
+// The screen as a PNG into fd: 0, or why not.
+int write_png(int fd)
+{
+    PngOutput out{fd, 0};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return ENOMEM;
     }
-    if (setjmp(png_jmpbuf(out.png))) {
-        std::fprintf(stderr, "quilven: cannot write screenshot %s\n", path);
-        return false;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return out.error != 0 ? out.error : ENOMEM; // libpng fails by itself only for memory
     }
-    png_init_io(out.png, out.file);
-    png_set_IHDR(out.png, out.info, vga::FRAME_WIDTH, vga::FRAME_HEIGHT, 8, PNG_COLOR_TYPE_PALETTE,
+    png_set_write_fn(png, &out, write_bytes, no_flush);
+    png_set_IHDR(png, info, vga::FRAME_WIDTH, vga::FRAME_HEIGHT, 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[256];
     const vga::Dac &dac = vga::dac();
     for (int i = 0; i < 256; ++i)
         colours[i] = {vga::widen(dac.rgb[i][0]), vga::widen(dac.rgb[i][1]), vga::widen(dac.rgb[i][2])};
-    png_set_PLTE(out.png, out.info, colours, 256);
-    png_write_info(out.png, out.info);
+    png_set_PLTE(png, info, colours, 256);
+    png_write_info(png, info);
     uint8_t *frame = vga::frame_buffer();
     for (int y = 0; y < vga::FRAME_HEIGHT; ++y)
-        png_write_row(out.png, frame + y * vga::FRAME_WIDTH);
-    png_write_end(out.png, out.info);
-    if (std::fflush(out.file) != 0 || std::ferror(out.file)) {
-        std::fprintf(stderr, "quilven: cannot write screenshot %s: %s\n", path, std::strerror(errno));
+        png_write_row(png, frame + y * vga::FRAME_WIDTH);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return 0;
+}
+
+// A name of this process's own: one left by a process that died is passed over.
+int create_draft(const std::string &folder, std::string &draft)
+{
+    static std::atomic<unsigned> serial{0};
+    for (;;) {
+        draft = folder + "/.quilven-" + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".png";
+        const int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+}
+
+// The file a path names, through any symbolic links; the path itself when
+// nothing is there yet.
+std::string resolved(const char *path)
+{
+    char *real = realpath(path, nullptr);
+    if (!real)
+        return path;
+    std::string target = real;
+    std::free(real);
+    return target;
+}
+
+bool is_picture(const struct stat &file)
+{
+    return picture && file.st_dev == picture->dev && file.st_ino == picture->ino;
+}
+
+} // namespace
+
+int write_draft(const std::string &folder, std::optional<mode_t> mode, std::string &draft)
+{
+    const int fd = create_draft(folder, draft);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    {
+        FileSizeLimitAsError limit;
+        if (mode && fchmod(fd, *mode) != 0)
+            error = errno;
+        if (error == 0)
+            error = write_png(fd);
+        if (error == 0 && fsync(fd) != 0)
+            error = errno;
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        unlink(draft.c_str());
+    return error;
+}
+
+void report_screenshot_failure(const std::string &message)
+{
+    std::fprintf(stderr, "quilven: %s\n", message.c_str());
+    fail_at_normal_end();
+}
+
+bool save_screenshot(const char *path)
+{
+    const std::string target = resolved(path);
+    std::optional<mode_t> mode;
+    int error = 0;
+    if (struct stat there; stat(target.c_str(), &there) == 0) {
+        if (is_picture(there)) {
+            report_screenshot_failure(std::string("cannot write screenshot ") + path +
+                                      ": it is the picture quilven is showing");
+            return false;
+        }
+        mode = there.st_mode & 07777;
+        if (access(target.c_str(), W_OK) != 0) // as writing it in place would ask
+            error = errno;
+    }
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    std::string draft;
+    if (error == 0)
+        error = write_draft(folder.empty() ? "." : folder.string(), mode, draft);
+    if (error == 0 && rename(draft.c_str(), target.c_str()) != 0) {
+        error = errno;
+        unlink(draft.c_str());
+    }
+    if (error != 0) {
+        report_screenshot_failure(std::string("cannot write screenshot ") + path + ": " +
+                                  std::strerror(error));
         return false;
     }
     return true;
+}
+
+void keep_from_screenshots(int fd)
+{
+    if (struct stat st; fstat(fd, &st) == 0)
+        picture = FileId{st.st_dev, st.st_ino};
 }

@@ -1,7 +1,30 @@
 // The screen as an indexed PNG: 320 x 200, colour type 3, pixel values the
 // frame buffer's palette indices, the palette the DAC's entries widened to
 // 8 bits (vga::widen).
+//
+// A screenshot is written whole into a hidden file in the folder it is meant
+// for, and takes its place only when complete: a full disk or a file-size
+// limit leaves what was there before, and nothing else. A screenshot that
+// cannot be written is said on stderr, and the program's normal end then has
+// status 2.
 #pragma once
+#include <sys/types.h>
 
-// Writes the current screen; on failure says why on stderr and returns false.
+#include <optional>
+#include <string>
+
+// Writes the current screen to path, replacing the file there, but never the
+// picture the program is showing; false when it could not.
 bool save_screenshot(const char *path);
+
+// The file open on fd is the program's picture: no screenshot replaces it.
+void keep_from_screenshots(int fd);
+
+// The current screen in a new hidden file in folder, with the mode given or
+// the one a new file gets; 0 and its path in draft, or why not (an errno
+// value), and then no file.
+int write_draft(const std::string &folder, std::optional<mode_t> mode, std::string &draft);
+
+// Says on stderr that the screenshot the user asked for is not there, and
+// why; the normal end then has status 2.
+void report_screenshot_failure(const std::string &message);

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/host/screenshot.h"
+
 std::FILE *open_for_reading(const char *path)
 {
     std::FILE *file = std::fopen(path, "rb");
@@ -15,5 +17,6 @@ std::FILE *open_for_reading(const char *path)
         errno = EISDIR;
         return nullptr;
     }
+    keep_from_screenshots(fileno(file));
     return file;
 }
