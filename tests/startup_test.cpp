@@ -2,6 +2,7 @@
 // output byte for byte, its exit status, and every failure on the way.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -117,9 +118,14 @@ TEST(Startup, FileNamedLikeAnOptionIsGivenWithItsFolder)
 }
 
 // A path with nothing behind it does not exist; anything else that cannot be
-// read says why, in the system's words.
+// read says why, in the system's words. Only a regular file is read: a FIFO
+// (with no writer, or one that never stops) or a device neither hangs nor
+// reads for ever.
 TEST(Startup, PathThatCannotBeReadSaysWhy)
 {
+    const std::string fifo = temp_path("fifo.bmp");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string samples = std::string(QUILVEN_SOURCE_DIR) + "/samples";
     const std::string readme = std::string(QUILVEN_SOURCE_DIR) + "/README.md";
     const std::string loop = temp_path("loop.bmp");
@@ -139,6 +145,8 @@ TEST(Startup, PathThatCannotBeReadSaysWhy)
         {readme + "/picture.bmp", "cannot be read: Not a directory."},
         {loop, "cannot be read: Too many levels of symbolic links."},
         {"/proc/self/mem", "cannot be read: Input/output error."}, // opens, but its first page is no memory
+        {fifo, "cannot be read: Operation not supported."},
+        {"/dev/zero", "cannot be read: Operation not supported."},
     };
     if (geteuid() != 0) // root reads it anyway
         cases.push_back({locked, "cannot be read: Permission denied."});
@@ -148,6 +156,13 @@ TEST(Startup, PathThatCannotBeReadSaysWhy)
         EXPECT_EQ(r.out, BANNER + PROGRESS + "Load image [" + c.path + "].\nThe file " + c.path + " " +
                              c.message + "\n");
     }
+    // A FIFO with a writer that never stops, as a user's process substitution might be.
+    const RunResult fed =
+        run_command({"sh", "-c", "yes BM >\"$1\" 2>/dev/null & exec \"$0\" \"$1\"", QUILVEN_BINARY, fifo}, "",
+                    HEADLESS, 20);
+    EXPECT_EQ(fed.status, 2);
+    EXPECT_EQ(fed.out, BANNER + PROGRESS + "Load image [" + fifo + "].\nThe file " + fifo +
+                           " cannot be read: Operation not supported.\n");
 }
 
 // A whole run: start-up text, the blend table's dots on its line, the help
@@ -252,7 +267,7 @@ TEST(Startup, CompressionItCannotReadIsNamed)
 
 // Every heap request the start-up makes can fail; each failure names its
 // buffer, carries the free-memory figure, and ends with status 2.
-TEST(Startup, EveryOutOfMemoryPathReportsAndEndsWithTwo)
+TEST(StartupMemoryLimits, EveryOutOfMemoryPathReportsAndEndsWithTwo)
 {
     const std::string load = PROGRESS + "Load image [" + SAMPLE + "].\n";
     struct Case {
@@ -286,7 +301,7 @@ TEST(Startup, EveryOutOfMemoryPathReportsAndEndsWithTwo)
 
 // With the address space too small for a 65536 x 65535 thrashing area the
 // loader says so and ends; it never crashes.
-TEST(Startup, HugeHeaderWithoutTheMemoryForItIsReported)
+TEST(StartupMemoryLimits, HugeHeaderWithoutTheMemoryForItIsReported)
 {
     const std::string path = temp_path("huge.bmp");
     BmpFields fields;

@@ -1,6 +1,6 @@
-// The picture file as the loader reads it: front to back, never seeking, so
-// that a pipe reads like a file. A read that fails (not one that finds the
-// end of the file) ends the program with the reason.
+// The picture file as the loader reads it: front to back, never seeking. A
+// read that fails (not one that finds the end of the file) ends the program
+// with the reason.
 #pragma once
 #include <cstddef>
 #include <cstdint>
