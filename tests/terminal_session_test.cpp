@@ -1,6 +1,7 @@
 // The program in a real terminal (a pseudo-terminal): keys typed there reach
 // it without echo, and the terminal is as it was afterwards, whether the run
-// ends with ESC or with Ctrl+C.
+// ends with ESC or with Ctrl+C. Waiting for a key costs no processor time,
+// and a terminal that goes away ends the run.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -45,6 +46,38 @@ TEST(TerminalSession, CtrlCEndsTheRunAndTheTerminalIsPutBack)
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGINT);
     EXPECT_TRUE(same_modes(s.modes(), s.modes_before()));
+}
+
+// The start prompt waits for a key: it sleeps while it does.
+TEST(TerminalSession, PromptWaitsWithoutBurningACore)
+{
+    PtySession s;
+    ASSERT_TRUE(s.wait_for(PROMPT)) << s.output;
+    const double before = s.cpu_seconds();
+    usleep(2000 * 1000);
+    EXPECT_LT(s.cpu_seconds() - before, 0.2) << "of the 2 s at the prompt";
+    s.type("x");
+    usleep(200 * 1000);
+    s.type("\033");
+    EXPECT_EQ(s.wait_exit(), 1 << 8); // exit status 1
+}
+
+// A terminal that is only the program's standard input goes away without a
+// SIGHUP reaching it: reads fail from then on, and that is the end of its
+// keys, as the end of piped input is. The run ends (ESC) instead of spinning.
+TEST(TerminalSession, TerminalGoneWithoutAHangupEndsTheRun)
+{
+    PtyStart start;
+    start.how = PtyStart::STDIN_ONLY;
+    PtySession s(start);
+    for (int i = 0; i < 600 && s.modes().c_lflag & ECHO; ++i) // raw once it has started
+        usleep(50 * 1000);
+    s.type("x"); // into the frame loop
+    usleep(500 * 1000);
+    s.close_terminal();
+    const int status = s.wait_exit(30);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 } // namespace

@@ -17,6 +17,7 @@ constexpr size_t QUEUE_TOP_UP = 64; // bytes taken from a pipe at a time
 // Far more than any key's sequence (ESC [ 2 4 ; 5 ~ is 7 bytes): a longer
 // one is no key, and is dropped whole.
 constexpr size_t LONGEST_KEY = 16;
+constexpr int LARGEST_PARAMETER = 1000; // a parameter stops growing here: no key's is this large
 
 bool final_byte(char c) { return c >= '@' && c <= '~'; }
 
@@ -104,7 +105,7 @@ size_t take_escape(std::string_view s)
     for (; i < s.size(); ++i) {
         const char c = s[i];
         if (c >= '0' && c <= '9') {
-            if (count < 2)
+            if (count < 2 && params[count] < LARGEST_PARAMETER) // larger ones name no key
                 params[count] = params[count] * 10 + (c - '0');
         } else if (c == ';') {
             ++count;
