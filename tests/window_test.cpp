@@ -365,4 +365,22 @@ TEST(WindowFallback, NoDisplayGivesOneNoteAndTheHeadlessRun)
     }
 }
 
+// Standard input closed at start: the X connection would take descriptor 0
+// and be read as keys. It is /dev/null instead, whose end is the end of the
+// keys: the run ends (ESC) as it does with </dev/null, and never spins.
+TEST(WindowStdin, ClosedStandardInputEndsTheRunAsAnEmptyOneDoes)
+{
+    XServer x(640, 480);
+    const std::string bmp = temp_path("closed-stdin.bmp");
+    write_bmp(bmp, window_card());
+    const std::vector<std::string> env = {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "QUILVEN_VIDEO=window",
+                                          "QUILVEN_SCREENSHOT"};
+    const RunResult empty = run_program({bmp}, "", env);
+    const RunResult closed =
+        run_command({"sh", "-c", "exec \"$0\" \"$1\" <&-", QUILVEN_BINARY, bmp}, "", env, 30);
+    EXPECT_FALSE(closed.timed_out);
+    EXPECT_EQ(closed.status, 1) << closed.err;
+    EXPECT_EQ(without_figures(closed.out), without_figures(empty.out));
+}
+
 } // namespace
