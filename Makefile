@@ -2,12 +2,20 @@
 #            make run installs them)
 # make run   install what running needs, build, run the program on a bundled image
 # make test  install what the tests need, build, run every test, then test-tsan
+#            and test-asan
 # make test-tsan  the timer tests built with ThreadSanitizer (the timer's thread
 #            and the program's share a flag)
+# make test-asan  every test again, the program and the tests built with
+#            AddressSanitizer (leak checks on) and UndefinedBehaviorSanitizer
+# make fuzz  the loader under libFuzzer for FUZZ_SECONDS (default 600) from the
+#            samples and the test layouts; what crashes it lands in fuzz/crashes
 # make bench install what the benchmarks need, build, run them
 
 BUILD ?= build
 TSAN_BUILD ?= build-tsan
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 SAMPLE ?= samples/astronaut.bmp
 
@@ -18,10 +26,11 @@ TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev xvfb xdotool x11-apps x11-utils evi
                 imagemagick python3-pil python3-numpy
 BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev libsdl2-gfx-dev libpixman-1-dev gnuplot-nox \
                  python3-pil
+FUZZ_PACKAGES = $(RUN_PACKAGES) clang libgtest-dev
 
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: build run test test-tsan bench clean run-deps test-deps bench-deps
+.PHONY: build run test test-tsan test-asan fuzz bench clean run-deps test-deps bench-deps fuzz-deps
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -41,6 +50,7 @@ endef
 run-deps: ; $(call install,$(RUN_PACKAGES))
 test-deps: ; $(call install,$(TEST_PACKAGES))
 bench-deps: ; $(call install,$(BENCH_PACKAGES))
+fuzz-deps: ; $(call install,$(FUZZ_PACKAGES))
 
 # quilven ends with status 1 after ESC, which is no error here; a failure
 # it has reported (status 2), a crash or a signal is.
@@ -52,12 +62,41 @@ test: test-deps
 	$(MAKE) build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-tsan
+	$(MAKE) test-asan
 
 test-tsan: test-deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-fsanitize=thread \
 	    -DQUILVEN_BENCH=OFF >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target frame_timer_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/frame_timer_test
+
+# The tests labelled no-asan cannot run under it: an address-space limit
+# (ASan reserves terabytes) and an allocator preloaded before its own. The
+# window draws without OpenGL here: Mesa's driver, unloaded before the leak
+# check, would leave leaks that no suppression can name.
+ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+test-asan: test-deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" \
+	    -DQUILVEN_BENCH=OFF >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    ctest --output-on-failure -j $(JOBS) -LE no-asan
+
+# Seeds: the samples and the layouts of the loader's tests (written by a
+# tool of the test build); the corpus grows in $(FUZZ_BUILD)/corpus.
+fuzz: fuzz-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target write_seeds
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" -DQUILVEN_FUZZ=ON -DBUILD_TESTING=OFF -DQUILVEN_BENCH=OFF >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target bmp_loader_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
+	$(BUILD)/fuzz/write_seeds $(FUZZ_BUILD)/seeds
+	cp samples/*.bmp $(FUZZ_BUILD)/seeds/
+	$(FUZZ_BUILD)/fuzz/bmp_loader_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/crashes/ \
+	    -print_final_stats=1 $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
 
 # The tables go to the console; the CSV files and the chart to $(BUILD)/bench.
 # Each figure is the median of three runs; Pillow's peer runs on Debian's
@@ -70,4 +109,4 @@ bench: bench-deps
 	@echo "Chart: $(BUILD)/bench/chart.png"
 
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(TSAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -52,9 +52,13 @@ TEST(ProcessEdges, EverySignalThatEndsTheProgramPutsTheTerminalBackAndEndsItSoTo
                                 SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
     for (int sig : {SIGRTMIN, SIGRTMIN + 7, SIGRTMAX})
         signals.push_back(sig);
+    // In a build with AddressSanitizer its own handlers would take a SIGSEGV,
+    // SIGBUS or SIGFPE sent from outside for a fault of the program's.
+    PtyStart start;
+    start.env = {"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0"};
     for (int sig : signals) {
         SCOPED_TRACE(std::string("signal ") + std::to_string(sig) + " " + strsignal(sig));
-        PtySession s;
+        PtySession s(start);
         ASSERT_TRUE(s.wait_for(PROMPT)) << s.output;
         ASSERT_TRUE(raw(s.modes()));
         kill(s.program(), sig);
