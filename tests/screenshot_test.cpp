@@ -1,10 +1,13 @@
 // Screenshots where the disk cannot take them, as a user meets it: the built
 // program on a full disk (a small tmpfs) or under a file-size limit, asked
 // for a screenshot at a path that holds a picture already, at a new path, at
-// the picture it is showing, and with F12 in a real window. What was there
+// a file the user may not write, at the picture it is showing, and with F12
+// in a real window. What was there
 // stays byte for byte, nothing is left behind, the failure is said on stderr
 // and the run ends with status 2.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -84,6 +87,33 @@ TEST(Screenshot, FileSizeLimitKeepsWhatWasThereAndLeavesNothing)
     EXPECT_EQ(r.err, "quilven: cannot write screenshot " + folder + "/shot.png: File too large\n");
     EXPECT_EQ(names_in(folder), (std::set<std::string>{"pic.bmp", "shot.png"}));
     EXPECT_EQ(read_file(folder + "/shot.png"), OLD_PICTURE);
+}
+
+// A screenshot the user may not write stays as it is, although the folder
+// would let a new file take its name. Root may write anything: there the
+// program runs as nobody (setpriv).
+TEST(Screenshot, FileTheUserMayNotWriteIsNotReplaced)
+{
+    const fs::path folder = fs::temp_directory_path() / ("quilven-locked-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::all); // writable by everyone, as /tmp is
+    fs::copy_file(SAMPLE, folder / "pic.bmp");
+    fs::permissions(folder / "pic.bmp",
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    std::ofstream(folder / "shot.png") << OLD_PICTURE;
+    fs::permissions(folder / "shot.png",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::vector<std::string> command = {QUILVEN_BINARY, (folder / "pic.bmp").string()};
+    if (geteuid() == 0)
+        command.insert(command.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    const std::string shot = (folder / "shot.png").string();
+    const RunResult r = run_command(command, "x\033", headless_with_screenshot(shot));
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err, "quilven: cannot write screenshot " + shot + ": Permission denied\n");
+    EXPECT_EQ(read_file(shot), OLD_PICTURE);
+    EXPECT_EQ(names_in(folder.string()), (std::set<std::string>{"pic.bmp", "shot.png"}));
+    fs::remove_all(folder);
 }
 
 // The picture being shown, by its own name or another: refused, unchanged.
