@@ -1,20 +1,17 @@
 // Incremental single-precision rotation and scaling: the fixed-point walk
 // with float steps and positions. Every running sum is a float addition, so
-// positions drift by a few thousandths of a texel across the window.
-#include <cmath>
-
+// positions drift by a few thousandths of a texel across the window. This is
+// the plain loop, the reference every vector version must match byte for byte.
 #include "transform/float_texel.h"
 #include "transform/rotate_scale.h"
 #include "transform/view_window.h"
+#include "transform/walk_setup.h"
 
-void FloatRotateScale(float scale, float angle)
+void float_rotate_scale_plain(float scale, float angle)
 {
-    const double a = -static_cast<double>(angle);
-    const float sin_step = static_cast<float>(std::sin(a) * scale);
-    const float cos_step = static_cast<float>(std::cos(a) * scale);
-    // The start of the walk is worked out in double and rounded once.
-    float row_u = static_cast<float>(128.0 - (static_cast<double>(cos_step) + sin_step) * VIEW_CENTRE);
-    float row_v = static_cast<float>(128.0 - (static_cast<double>(cos_step) - sin_step) * VIEW_CENTRE);
+    const FloatWalk walk = float_walk(scale, angle);
+    float row_u = walk.row_u;
+    float row_v = walk.row_v;
 
     const unsigned char *const src = texture;
     for (int y = 0; y < VIEW_SIZE; ++y) {
@@ -23,10 +20,10 @@ void FloatRotateScale(float scale, float angle)
         float v = row_v;
         for (int x = 0; x < VIEW_SIZE; ++x) {
             dst[x] = float_texel(src, u, v);
-            u = u + cos_step;
-            v = v - sin_step;
+            u = u + walk.cos_step;
+            v = v - walk.sin_step;
         }
-        row_u = row_u + sin_step;
-        row_v = row_v + cos_step;
+        row_u = row_u + walk.sin_step;
+        row_v = row_v + walk.cos_step;
     }
 }

@@ -1,15 +1,16 @@
 // Per-pixel rotation and scaling: every position evaluated afresh from the
-// pixel's offsets, so no error builds up across the window.
-#include <cmath>
-
+// pixel's offsets, so no error builds up across the window. This is the
+// plain loop, the reference every vector version must match byte for byte.
 #include "transform/float_texel.h"
 #include "transform/rotate_scale.h"
 #include "transform/view_window.h"
+#include "transform/walk_setup.h"
 
-void MathematicalRotateScale(float scale, float angle)
+void mathematical_rotate_scale_plain(float scale, float angle)
 {
-    const float cos_scale = static_cast<float>(std::cos(static_cast<double>(angle)) * scale);
-    const float sin_scale = static_cast<float>(std::sin(static_cast<double>(angle)) * scale);
+    const MathematicalFactors factors = mathematical_factors(scale, angle);
+    const float cos_scale = factors.cos_scale;
+    const float sin_scale = factors.sin_scale;
 
     const unsigned char *const src = texture;
     for (int y = 0; y < VIEW_SIZE; ++y) {

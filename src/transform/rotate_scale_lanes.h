@@ -1,0 +1,161 @@
+// The three methods' loops with N pixels in vector lanes, written once for
+// every instruction set. A file that includes this header supplies Isa:
+//
+//   N                        lanes of 32 bits
+//   Int, Unsigned, Float     GCC vectors of N int32, uint32 and float
+//   HalfDouble               a GCC vector of N / 2 doubles
+//   truncate(Float) -> Int   truncating conversion (what static_cast<int32_t>
+//                            does to a float inside the texture)
+//   narrow(HalfDouble low, HalfDouble high) -> Float
+//                            rounding to float, as static_cast<float> does
+//   transpose(Int (&)[N])    rows and columns of an N x N block swapped
+//   store_texels(dst, src, Int code)
+//                            dst[k] = code[k] < 0 ? 0 : src[code[k]], N bytes
+//
+// The including file sets its instruction set with #pragma GCC target before
+// it includes this header, after every other header; everything here lies in
+// an anonymous namespace, so each file keeps its own copy, compiled for its
+// own instruction set, and no other file's code can be linked against it.
+//
+// Why each loop gives the plain loop's bytes:
+// - Fixed: lane k of row y starts at row_u + k cos_u and steps by N cos_u,
+//   which is the plain loop's sum after k and then every N pixels, modulo
+//   2^32 like the 32-bit registers; the range test and the texel index are
+//   the plain ones on the same integers.
+// - Float: lane k works row y + k, repeating that row's own chain of float
+//   additions, so every rounding is the plain loop's. The rows' starts are
+//   the plain chain down the window, worked out first.
+// - Mathematical: lane k works column x + k with the same double operations
+//   in the same order; dx x factor is exact, so only the two roundings the
+//   plain code makes are made, and the same way.
+// All positions go through one range test, float_codes, which is
+// float_texel's: ordered compares (NaN fails them), then truncation.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "common/buffers.h"
+#include "transform/view_window.h"
+#include "transform/walk_setup.h"
+
+namespace {
+
+// A texel's code: its index in texture, or -1 outside. Lane arithmetic is
+// unsigned, so that sums wrap modulo 2^32 as the plain loop's registers do.
+template <class Isa>
+typename Isa::Int fixed_codes(typename Isa::Unsigned u, typename Isa::Unsigned v)
+{
+    using Int = typename Isa::Int;
+    // Read unsigned, a position inside the texture is below 2^24 on both axes.
+    const Int inside = ((u | v) >> 24) == 0;
+    const Int index = (Int)(((v >> 8) & 0xFF00) | (u >> 16));
+    return (index & inside) | ~inside;
+}
+
+template <class Isa>
+typename Isa::Int float_codes(typename Isa::Float u, typename Isa::Float v)
+{
+    using Int = typename Isa::Int;
+    using Unsigned = typename Isa::Unsigned;
+    constexpr float limit = TEXTURE_SIZE;
+    const Int inside = (u >= 0.0f) & (u < limit) & (v >= 0.0f) & (v < limit);
+    const Int index = (Int)(((Unsigned)Isa::truncate(v) << 8) + (Unsigned)Isa::truncate(u));
+    return (index & inside) | ~inside;
+}
+
+// 0, 1, 2, ... (filled in place: a vector wider than the instruction set's
+// registers may not be returned).
+template <class Vector>
+void number_lanes(Vector &k)
+{
+    for (int i = 0; i < int(sizeof k / sizeof k[0]); ++i)
+        k[i] = i;
+}
+
+template <class Isa>
+void fixed_lanes(float scale, float angle)
+{
+    using Unsigned = typename Isa::Unsigned;
+    const FixedWalk walk = fixed_walk(scale, angle);
+    Unsigned k;
+    number_lanes(k);
+    const Unsigned lane_u = k * walk.cos_u, lane_v = k * walk.sin_u;
+    const uint32_t step_u = Isa::N * walk.cos_u, step_v = Isa::N * walk.sin_u;
+    uint32_t row_u = walk.row_u, row_v = walk.row_v;
+    const unsigned char *const src = texture;
+    for (int y = 0; y < VIEW_SIZE; ++y) {
+        unsigned char *dst = view_row(y);
+        Unsigned u = row_u + lane_u;
+        Unsigned v = row_v - lane_v;
+        for (int x = 0; x < VIEW_SIZE; x += Isa::N) {
+            Isa::store_texels(dst + x, src, fixed_codes<Isa>(u, v));
+            u += step_u;
+            v -= step_v;
+        }
+        row_u += walk.sin_u;
+        row_v += walk.cos_u;
+    }
+}
+
+template <class Isa>
+void float_lanes(float scale, float angle)
+{
+    using Float = typename Isa::Float;
+    using Int = typename Isa::Int;
+    constexpr int N = Isa::N;
+    const FloatWalk walk = float_walk(scale, angle);
+    // The starts of all rows: the plain loop's chain down the window.
+    float starts_u[VIEW_SIZE], starts_v[VIEW_SIZE];
+    starts_u[0] = walk.row_u;
+    starts_v[0] = walk.row_v;
+    for (int y = 1; y < VIEW_SIZE; ++y) {
+        starts_u[y] = starts_u[y - 1] + walk.sin_step;
+        starts_v[y] = starts_v[y - 1] + walk.cos_step;
+    }
+    const unsigned char *const src = texture;
+    for (int y = 0; y < VIEW_SIZE; y += N) {
+        Float u, v;
+        std::memcpy(&u, starts_u + y, sizeof u);
+        std::memcpy(&v, starts_v + y, sizeof v);
+        for (int x = 0; x < VIEW_SIZE; x += N) {
+            // N columns of N rows, turned into N rows of N columns.
+            Int codes[N];
+            for (int column = 0; column < N; ++column) {
+                codes[column] = float_codes<Isa>(u, v);
+                u = u + walk.cos_step;
+                v = v - walk.sin_step;
+            }
+            Isa::transpose(codes);
+            for (int row = 0; row < N; ++row)
+                Isa::store_texels(view_row(y + row) + x, src, codes[row]);
+        }
+    }
+}
+
+template <class Isa>
+void mathematical_lanes(float scale, float angle)
+{
+    using HalfDouble = typename Isa::HalfDouble;
+    constexpr int HALF = Isa::N / 2;
+    const MathematicalFactors factors = mathematical_factors(scale, angle);
+    const double cos_scale = factors.cos_scale, sin_scale = factors.sin_scale;
+    HalfDouble first_dx;
+    number_lanes(first_dx);
+    first_dx -= VIEW_CENTRE;
+    const unsigned char *const src = texture;
+    for (int y = 0; y < VIEW_SIZE; ++y) {
+        unsigned char *dst = view_row(y);
+        const double dy = y - VIEW_CENTRE;
+        const double dy_sin = dy * sin_scale, dy_cos = dy * cos_scale;
+        HalfDouble dx = first_dx;
+        for (int x = 0; x < VIEW_SIZE; x += Isa::N) {
+            const HalfDouble next_dx = dx + HALF;
+            const auto u = Isa::narrow(dx * cos_scale - dy_sin + 128.0, next_dx * cos_scale - dy_sin + 128.0);
+            const auto v = Isa::narrow(dx * sin_scale + dy_cos + 128.0, next_dx * sin_scale + dy_cos + 128.0);
+            Isa::store_texels(dst + x, src, float_codes<Isa>(u, v));
+            dx = next_dx + HALF;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// Every vector path of the three methods against the plain loop, byte for
+// byte: thousands of random settings over every range of scale and angle,
+// the edge classes one by one, on random textures. The plain loops are
+// checked against the slow references in transform_test, on every path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/buffers.h"
+#include "guarded_buffers.h"
+#include "transform/rotate_scale.h"
+
+namespace {
+
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float INF = std::numeric_limits<float>::infinity();
+constexpr float PI = std::numbers::pi_v<float>;
+
+struct Setting {
+    float scale, angle;
+};
+
+std::string describe(Setting s)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "scale %a (%g), angle %a (%g)", s.scale, s.scale, s.angle, s.angle);
+    return text;
+}
+
+using Frame = std::vector<unsigned char>;
+
+// The whole of composite after the kernel, on a frame of noise, so that a
+// write outside the window shows as well as a wrong pixel.
+Frame drawn(RotateScaleKernel kernel, Setting s, const Frame &noise)
+{
+    std::memcpy(composite, noise.data(), COMPOSITE_BYTES);
+    kernel(s.scale, s.angle);
+    return Frame(composite, composite + COMPOSITE_BYTES);
+}
+
+testing::AssertionResult same_bytes(const Frame &actual, const Frame &expected)
+{
+    int differing = 0, first = -1;
+    for (int i = 0; i < COMPOSITE_BYTES; ++i)
+        if (actual[i] != expected[i] && differing++ == 0)
+            first = i;
+    if (differing == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << differing << " bytes differ, first at row " << first / SCREEN_WIDTH << ", column "
+           << first % SCREEN_WIDTH << ": " << int(actual[first]) << " instead of " << int(expected[first]);
+}
+
+// The edge classes: scale 0 of both signs, negative, tiny, huge enough to
+// wrap the 16.16 registers or leave the int32 range, infinite and NaN;
+// quarter turns (whose cosine or sine is a few 1e-8, so positions sit on
+// texel edges), angles beyond float's integers; settings whose picture
+// reaches exactly to the window's edges (scale 1.28 puts 256.0 at column 200).
+std::vector<Setting> edge_settings()
+{
+    std::vector<Setting> all;
+    const float scales[] = {0,
+                            -0.0f,
+                            1,
+                            -1,
+                            0.5f,
+                            2,
+                            1.28f,
+                            -1.28f,
+                            1.2799999f,
+                            1e-30f,
+                            -1e-7f,
+                            229.9f,
+                            230.5f,
+                            -231,
+                            32767.998f,
+                            32768,
+                            -32768,
+                            65536,
+                            1e10f,
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::denorm_min(),
+                            INF,
+                            -INF,
+                            NaN};
+    const float angles[] = {0,      -0.0f, PI / 2,     PI,  3 * PI / 2, -PI / 2,   2 * PI,          PI / 4,
+                            1e-30f, 1e30f, -123456.7f, INF, NaN,        1.570795f, 0.0122718359375f};
+    for (const float scale : scales)
+        for (const float angle : angles)
+            all.push_back({scale, angle});
+    return all;
+}
+
+std::vector<Setting> random_settings(int count)
+{
+    std::mt19937_64 rng(151);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto sign = [&] { return unit(rng) < 0.5 ? -1.0 : 1.0; };
+    std::vector<Setting> all;
+    for (int i = 0; i < count; ++i) {
+        double scale, angle;
+        switch (i % 4) {
+        case 0: scale = sign() * std::exp2(-40 + 80 * unit(rng)); break;
+        case 1: scale = sign() * 4 * unit(rng); break;
+        case 2: scale = sign() * std::exp2(-4 + 12 * unit(rng)); break;
+        default: scale = sign() * (0.5 + unit(rng)); break;
+        }
+        switch (i % 5) {
+        case 0: angle = sign() * std::exp2(60 * unit(rng)); break;
+        // Within a hair of a quarter turn, where rows walk texture columns.
+        case 1:
+            angle = (static_cast<int>(8 * unit(rng)) - 4) * std::numbers::pi / 2 + sign() * 1e-6 * unit(rng);
+            break;
+        default: angle = 14 * unit(rng) - 7; break;
+        }
+        all.push_back({static_cast<float>(scale), static_cast<float>(angle)});
+    }
+    return all;
+}
+
+struct MethodKernel {
+    const char *name;
+    RotateScaleKernel RotateScalePath::*kernel;
+};
+
+const MethodKernel METHODS[] = {
+    {"Fixed", &RotateScalePath::fixed},
+    {"Float", &RotateScalePath::floating},
+    {"Mathematical", &RotateScalePath::mathematical},
+};
+
+class RotateScalePaths : public testing::Test {
+protected:
+    static void SetUpTestSuite() { use_guarded_buffers(); }
+
+    // Every setting on every texture, each vector path against plain.
+    static void compare(const std::vector<Setting> &settings, int textures)
+    {
+        const auto paths = rotate_scale_paths();
+        std::mt19937 rng(27);
+        Frame noise(COMPOSITE_BYTES);
+        for (unsigned char &b : noise)
+            b = static_cast<unsigned char>(rng());
+        for (int t = 0; t < textures; ++t) {
+            // Texel 0 of 0 and of other values, so the outside's 0 is also a texel.
+            for (int i = 0; i < TEXTURE_BYTES; ++i)
+                texture[i] = static_cast<unsigned char>(t % 2 ? rng() : rng() % 3);
+            for (const Setting s : settings)
+                for (const MethodKernel &method : METHODS) {
+                    const Frame expected = drawn(paths.front().*method.kernel, s, noise);
+                    for (const RotateScalePath &path : paths.subspan(1))
+                        ASSERT_TRUE(same_bytes(drawn(path.*method.kernel, s, noise), expected))
+                            << method.name << " on " << kernel_path_name(path.path) << ", texture " << t
+                            << ", " << describe(s);
+                }
+        }
+    }
+};
+
+TEST_F(RotateScalePaths, PlainComesFirstAndTheChoiceIsTheFastest)
+{
+    const auto paths = rotate_scale_paths();
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front().fixed, fixed_rotate_scale_plain);
+    EXPECT_EQ(&rotate_scale_path(), &paths.back());
+}
+
+TEST_F(RotateScalePaths, EdgeClassesDrawThePlainBytes) { compare(edge_settings(), 2); }
+
+TEST_F(RotateScalePaths, RandomSettingsDrawThePlainBytes) { compare(random_settings(3000), 3); }
+
+} // namespace
