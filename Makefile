@@ -24,7 +24,8 @@ SAMPLE ?= samples/astronaut.bmp
 RUN_PACKAGES = cmake g++ make pkg-config libpng-dev libsdl2-dev
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev xvfb xdotool x11-apps x11-utils evilwm \
                 imagemagick python3-pil python3-numpy
-BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev libsdl2-gfx-dev libpixman-1-dev gnuplot-nox \
+BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev libsdl2-gfx-dev libpixman-1-dev libopencv-core-dev \
+                 libopencv-imgproc-dev gnuplot-nox \
                  python3-pil
 FUZZ_PACKAGES = $(RUN_PACKAGES) clang libgtest-dev
 

@@ -9,12 +9,17 @@
 //   --python=PATH   the interpreter that runs pillow_peer.py; empty skips it
 //   --smoke         one iteration of every row; a row that does not run fails
 //   --rows          print the closing text's rows (label, keys, 486DX4 fps)
+//
+// Google Benchmark's lines carry colour codes only when standard output is
+// a terminal (and --benchmark_color is not false).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -60,6 +65,38 @@ Options take_options(int &argc, char **argv)
     return options;
 }
 
+// The processor as the kernel names it, and what the kernel paths can use.
+void print_cpu()
+{
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line, model = "unknown";
+    int logical = 0;
+    while (std::getline(cpuinfo, line))
+        if (line.rfind("model name", 0) == 0) {
+            ++logical;
+            model = line.substr(line.find(':') + 2);
+        }
+    std::printf("CPU: %s, %d logical CPUs; AVX2 %s, AVX-512F %s\n", model.c_str(), logical,
+                __builtin_cpu_supports("avx2") ? "yes" : "no",
+                __builtin_cpu_supports("avx512f") ? "yes" : "no");
+    std::printf("Kernel paths this CPU runs:");
+    for (const RotateScalePath &path : rotate_scale_paths())
+        std::printf(" %s", kernel_path_name(path.path));
+    std::printf("; the frame loop takes %s (the best, unless QUILVEN_KERNELS names another)\n",
+                kernel_path_name(kernel_path()));
+}
+
+// Colour only on a terminal that the flag does not turn it off for.
+benchmark::ConsoleReporter::OutputOptions console_options(int argc, char **argv)
+{
+    bool colour = isatty(STDOUT_FILENO) != 0;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--benchmark_color=false") == 0 ||
+            std::strcmp(argv[i], "--benchmark_color=no") == 0)
+            colour = false;
+    return colour ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular;
+}
+
 FILE *open_csv(const std::string &path, std::initializer_list<std::string> header)
 {
     FILE *file = std::fopen(path.c_str(), "w");
@@ -82,6 +119,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    const benchmark::ConsoleReporter::OutputOptions console = console_options(argc, argv);
     std::vector<char *> args(argv, argv + argc);
     char one_iteration[] = "--benchmark_min_time=0";
     if (options.smoke)
@@ -91,25 +129,26 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
 
-    std::printf("Kernel path: %s (the best this CPU runs, unless QUILVEN_KERNELS names another)\n",
-                kernel_path_name(kernel_path()));
+    print_cpu();
     set_sample(options.sample);
     prepare_scene();
-    CollectingReporter results;
+    CollectingReporter results(console);
     benchmark::RunSpecifiedBenchmarks(&results);
 
     std::filesystem::create_directories(options.out);
     const PillowRun pillow = run_pillow(options.python, options.out, options.smoke ? 1 : 200);
-    Report report{results,
-                  options.smoke,
-                  open_csv(options.out + "/results.csv",
-                           {"table", "row", "label", "ns_per_call", "calls_per_second", "ns_per_window_pixel",
-                            "output_pixels", "ns_per_output_pixel", "fps_486dx4", "ratio"}),
-                  open_csv(options.out + "/precision.csv",
-                           {"setting", "subject", "versus", "texels_differ", "palette_indices_differ"}),
-                  {}};
+    Report report{
+        results,
+        options.smoke,
+        open_csv(options.out + "/results.csv",
+                 {"table", "row", "label", "ns_per_call", "calls_per_second", "ns_per_window_pixel",
+                  "output_pixels", "ns_per_output_pixel", "fps_486dx4", "ratio", "ns_per_pixel_486dx4"}),
+        open_csv(options.out + "/precision.csv",
+                 {"setting", "subject", "versus", "texels_differ", "palette_indices_differ"}),
+        {}};
     closing_text_table(report);
     peer_table(report, pillow);
+    paths_table(report, pillow);
     precision_table(report);
     for (FILE *file : {report.results_csv, report.precision_csv})
         if (file)

@@ -14,3 +14,8 @@ const std::vector<ClosingTextRow> &closing_text_rows()
     };
     return rows;
 }
+
+std::string frame_benchmark(const ClosingTextRow &row, KernelPath path)
+{
+    return std::string("frame/") + row.id + "/" + kernel_path_name(path);
+}

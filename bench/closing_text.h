@@ -2,7 +2,10 @@
 // standard setting of key Z, and the frame rate the note gives for it on a
 // 100 MHz 486DX4.
 #pragma once
+#include <string>
 #include <vector>
+
+#include "platform/services/kernel_paths.h"
 
 struct ClosingTextRow {
     const char *label; // as the note writes it
@@ -12,3 +15,5 @@ struct ClosingTextRow {
 };
 
 const std::vector<ClosingTextRow> &closing_text_rows();
+
+std::string frame_benchmark(const ClosingTextRow &row, KernelPath path); // frame/<id>/<path>

@@ -1,4 +1,5 @@
-// One pass of each post-filter over the frame drawn at key Z, the one-time
+// One pass of each post-filter over the frame drawn at key Z on every path
+// this CPU runs, the one-time
 // computation of the blend table, and the nearest-colour search alone on
 // each of its paths.
 #include <benchmark/benchmark.h>
@@ -69,15 +70,10 @@ void nearest_color(benchmark::State &state, NearestColorSearch search)
 }
 
 const bool registered = [] {
-    const std::pair<const char *, void (*)()> filters[] = {
-        {"bilinear", bilinear},
-        {"trilinear", trilinear},
-        {"hyperlinear", hyperlinear},
-        {"color_bilinear", color_bilinear},
-        {"accurate_color_bilinear", accurate_color_bilinear},
-    };
-    for (const auto &[name, filter] : filters)
-        benchmark::RegisterBenchmark((std::string("filter/") + name).c_str(), one_pass, filter);
+    for (const Filter &filter : filters)
+        for (const FilterPath &path : filter_paths())
+            benchmark::RegisterBenchmark(filter_benchmark(filter, path.path).c_str(), one_pass,
+                                         path.*filter.kernel);
     benchmark::RegisterBenchmark("setup_matrix", setup_matrix_once)->Unit(benchmark::kMillisecond);
     for (const NearestColorPath &path : nearest_color_paths())
         benchmark::RegisterBenchmark((std::string("nearest_color/") + kernel_path_name(path.path)).c_str(),

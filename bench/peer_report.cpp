@@ -35,7 +35,7 @@ void print_time(Report &report, const Row &row, std::optional<double> fixed_ns)
                 row.output_pixels, per_output, fixed_ns ? ratio.c_str() : "-");
     csv_row(report.results_csv,
             {"peer", row.id, row.label, number(ns, 1), number(1e9 / ns, 1), number(per_window, 3),
-             std::to_string(row.output_pixels), number(per_output, 3), "", ratio});
+             std::to_string(row.output_pixels), number(per_output, 3), "", ratio, ""});
 }
 
 void print_geometry(Report &report, const Row &row, const std::vector<Window> &fixed,
@@ -83,8 +83,11 @@ void peer_table(Report &report, const PillowRun &pillow)
     }
 
     std::vector<Row> rows;
-    Row reference{"fixed", "FixedRotateScale", "", std::nullopt, WINDOW_PIXELS, {}};
-    if (std::optional<Measurement> m = report.measured("method/FixedRotateScale/key_z"))
+    const KernelPath chosen = rotate_scale_path().path;
+    Row reference{
+        "fixed", std::string("FixedRotateScale ") + kernel_path_name(chosen), "", std::nullopt, WINDOW_PIXELS,
+        {}};
+    if (std::optional<Measurement> m = report.measured(method_benchmark(methods[0], key_z(), chosen)))
         reference.ns_per_call = m->ns_per_iteration;
     rows.push_back(reference);
     for (const Peer &peer : peers()) {
@@ -100,7 +103,8 @@ void peer_table(Report &report, const PillowRun &pillow)
     if (!QUILVEN_HAVE_OPENCV)
         rows.push_back({"opencv_warp_affine",
                         "OpenCV warpAffine",
-                        "skipped: libopencv-dev was not installed when the bench was configured",
+                        "skipped: libopencv-core-dev and libopencv-imgproc-dev were not installed when the "
+                        "bench was configured",
                         std::nullopt,
                         WINDOW_PIXELS,
                         {}});

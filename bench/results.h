@@ -15,6 +15,7 @@ struct Measurement {
 // Google Benchmark's console output, keeping each run's time as it goes by.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
+    explicit CollectingReporter(OutputOptions options) : ConsoleReporter(options) {}
     void ReportRuns(const std::vector<Run> &runs) override;
     std::optional<Measurement> find(const std::string &name) const;
 

@@ -9,15 +9,31 @@
 #include <vector>
 
 #include "driver/view_commands.h"
-#include "filters/filters.h"
 #include "image/bmp_loader.h"
-#include "transform/rotate_scale.h"
 
 const std::array<Method, 3> methods = {{
-    {"I", "FixedRotateScale", FixedRotateScale},
-    {"F", "FloatRotateScale", FloatRotateScale},
-    {"M", "MathematicalRotateScale", MathematicalRotateScale},
+    {"I", "FixedRotateScale", FixedRotateScale, &RotateScalePath::fixed},
+    {"F", "FloatRotateScale", FloatRotateScale, &RotateScalePath::floating},
+    {"M", "MathematicalRotateScale", MathematicalRotateScale, &RotateScalePath::mathematical},
 }};
+
+const std::array<Filter, 5> filters = {{
+    {"bilinear", &FilterPath::bilinear},
+    {"trilinear", &FilterPath::trilinear},
+    {"hyperlinear", &FilterPath::hyperlinear},
+    {"color_bilinear", &FilterPath::color_bilinear},
+    {"accurate_color_bilinear", &FilterPath::accurate_color_bilinear},
+}};
+
+std::string method_benchmark(const Method &method, const Setting &setting, KernelPath path)
+{
+    return std::string("method/") + method.name + "/" + setting.name + "/" + kernel_path_name(path);
+}
+
+std::string filter_benchmark(const Filter &filter, KernelPath path)
+{
+    return std::string("filter/") + filter.name + "/" + kernel_path_name(path);
+}
 
 ViewState keyed_view(const char *keys)
 {

@@ -7,6 +7,8 @@
 
 #include "common/buffers.h"
 #include "common/view_state.h"
+#include "filters/filters.h"
+#include "transform/rotate_scale.h"
 
 constexpr int WINDOW_PIXELS = VIEW_SIZE * VIEW_SIZE;
 
@@ -19,7 +21,8 @@ using RotateScale = void (*)(float scale, float angle);
 struct Method {
     const char *key; // the key that selects it, as the closing text names it
     const char *name;
-    RotateScale draw;
+    RotateScale draw;                           // on the path this run has chosen
+    RotateScaleKernel RotateScalePath::*kernel; // on a given path
 };
 extern const std::array<Method, 3> methods;
 
@@ -42,6 +45,16 @@ void prepare_scene();
 
 Window view_window(); // composite's view window as it stands
 Window method_window(RotateScale method, const ViewState &view);
+
+struct Filter {
+    const char *name;
+    FilterKernel FilterPath::*kernel;
+};
+extern const std::array<Filter, 5> filters;
+
+// Benchmark names: method/<name>/<setting>/<path>, filter/<name>/<path>.
+std::string method_benchmark(const Method &method, const Setting &setting, KernelPath path);
+std::string filter_benchmark(const Filter &filter, KernelPath path);
 
 // setup_matrix prints a dot per row; benchmarks keep them off the table.
 void quiet_stdout(bool quiet);

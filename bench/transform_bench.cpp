@@ -1,5 +1,6 @@
 // Each rotation and scaling method alone, filling the view window once, at
-// the setting of key Z and at start-up: the job the peers are compared on.
+// the setting of key Z and at start-up, on every path this CPU runs: the job
+// the peers are compared on.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,7 +9,7 @@
 
 namespace {
 
-void method_frame(benchmark::State &state, RotateScale method, ViewState view)
+void method_frame(benchmark::State &state, RotateScaleKernel method, ViewState view)
 {
     prepare_scene();
     for (auto _ : state) {
@@ -22,8 +23,9 @@ void method_frame(benchmark::State &state, RotateScale method, ViewState view)
 const bool registered = [] {
     for (const Setting &setting : settings())
         for (const Method &method : methods)
-            benchmark::RegisterBenchmark((std::string("method/") + method.name + "/" + setting.name).c_str(),
-                                         method_frame, method.draw, setting.view);
+            for (const RotateScalePath &path : rotate_scale_paths())
+                benchmark::RegisterBenchmark(method_benchmark(method, setting, path.path).c_str(),
+                                             method_frame, path.*method.kernel, setting.view);
     return true;
 }();
 

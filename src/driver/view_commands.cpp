@@ -94,25 +94,28 @@ void advance_angle(ViewState &view)
         view.angle = static_cast<float>(static_cast<double>(view.angle) + FULL_TURN);
 }
 
-void draw_view(const ViewState &view)
+void draw_view(const ViewState &view, const RotateScalePath &path)
 {
     switch (view.method) {
-    case METHOD_FIXED: FixedRotateScale(view.scale, view.angle); break;
-    case METHOD_FLOAT: FloatRotateScale(view.scale, view.angle); break;
-    case METHOD_MATHEMATICAL: MathematicalRotateScale(view.scale, view.angle); break;
+    case METHOD_FIXED: path.fixed(view.scale, view.angle); break;
+    case METHOD_FLOAT: path.floating(view.scale, view.angle); break;
+    case METHOD_MATHEMATICAL: path.mathematical(view.scale, view.angle); break;
     default: break; // METHOD_NONE: the window keeps the last picture
     }
 }
 
-void filter_view(const ViewState &view)
+void filter_view(const ViewState &view, const FilterPath &path)
 {
     switch (view.filter) {
-    case FILTER_BILINEAR: view.grayscale ? bilinear() : color_bilinear(); break;
-    case FILTER_TRILINEAR: view.grayscale ? trilinear() : accurate_color_bilinear(); break;
+    case FILTER_BILINEAR: view.grayscale ? path.bilinear() : path.color_bilinear(); break;
+    case FILTER_TRILINEAR: view.grayscale ? path.trilinear() : path.accurate_color_bilinear(); break;
     case FILTER_HYPERLINEAR:
         if (view.grayscale)
-            hyperlinear();
+            path.hyperlinear();
         break;      // colour mode has no fourth filter
     default: break; // FILTER_NONE and FILTER_OFF
     }
 }
+
+void draw_view(const ViewState &view) { draw_view(view, rotate_scale_path()); }
+void filter_view(const ViewState &view) { filter_view(view, filter_path()); }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "common/view_state.h"
+#include "filters/filters.h"
+#include "transform/rotate_scale.h"
 
 ViewState initial_view_state();
 
@@ -9,6 +11,9 @@ void apply_key(ViewState &view, int code);          // a first code, upper-cased
 void apply_extended_key(ViewState &view, int code); // the second code of an extended key
 void advance_angle(ViewState &view);                // angle += spin, wrapped once by 2 pi
 
-// The method and the post-filter the state selects, or none.
+// The method and the post-filter the state selects, or none: on the path
+// this run has chosen, or on the one given.
 void draw_view(const ViewState &view);
 void filter_view(const ViewState &view);
+void draw_view(const ViewState &view, const RotateScalePath &path);
+void filter_view(const ViewState &view, const FilterPath &path);
