@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -14,7 +12,9 @@
 #include <vector>
 
 #include "common/buffers.h"
+#include "filter_frames.h"
 #include "guarded_buffers.h"
+#include "reference_views.h"
 #include "transform/rotate_scale.h"
 
 namespace {
@@ -23,46 +23,21 @@ constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float INF = std::numeric_limits<float>::infinity();
 constexpr float PI = std::numbers::pi_v<float>;
 
-struct Setting {
-    float scale, angle;
-};
-
-std::string describe(Setting s)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "scale %a (%g), angle %a (%g)", s.scale, s.scale, s.angle, s.angle);
-    return text;
-}
-
-using Frame = std::vector<unsigned char>;
-
 // The whole of composite after the kernel, on a frame of noise, so that a
 // write outside the window shows as well as a wrong pixel.
 Frame drawn(RotateScaleKernel kernel, Setting s, const Frame &noise)
 {
-    std::memcpy(composite, noise.data(), COMPOSITE_BYTES);
+    write_composite(noise);
     kernel(s.scale, s.angle);
-    return Frame(composite, composite + COMPOSITE_BYTES);
-}
-
-testing::AssertionResult same_bytes(const Frame &actual, const Frame &expected)
-{
-    int differing = 0, first = -1;
-    for (int i = 0; i < COMPOSITE_BYTES; ++i)
-        if (actual[i] != expected[i] && differing++ == 0)
-            first = i;
-    if (differing == 0)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << differing << " bytes differ, first at row " << first / SCREEN_WIDTH << ", column "
-           << first % SCREEN_WIDTH << ": " << int(actual[first]) << " instead of " << int(expected[first]);
+    return read_composite();
 }
 
 // The edge classes: scale 0 of both signs, negative, tiny, huge enough to
 // wrap the 16.16 registers or leave the int32 range, infinite and NaN;
 // quarter turns (whose cosine or sine is a few 1e-8, so positions sit on
 // texel edges), angles beyond float's integers; settings whose picture
-// reaches exactly to the window's edges (scale 1.28 puts 256.0 at column 200).
+// fills the window to its edges (at scale 1.28 the texture's edges lie on
+// the window's).
 std::vector<Setting> edge_settings()
 {
     std::vector<Setting> all;
@@ -156,7 +131,7 @@ protected:
                 for (const MethodKernel &method : METHODS) {
                     const Frame expected = drawn(paths.front().*method.kernel, s, noise);
                     for (const RotateScalePath &path : paths.subspan(1))
-                        ASSERT_TRUE(same_bytes(drawn(path.*method.kernel, s, noise), expected))
+                        ASSERT_TRUE(same_frame(drawn(path.*method.kernel, s, noise), expected))
                             << method.name << " on " << kernel_path_name(path.path) << ", texture " << t
                             << ", " << describe(s);
                 }

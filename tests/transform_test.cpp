@@ -68,17 +68,6 @@ Pos exact_position(float scale, float angle, int x, int y)
 
 // ---- Settings --------------------------------------------------------------
 
-struct Setting {
-    float scale, angle;
-};
-
-std::string describe(Setting s)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "scale %a (%g), angle %a (%g)", s.scale, s.scale, s.angle, s.angle);
-    return text;
-}
-
 // Ordinary views, tiny and huge scales of both signs (wrapping, steps off
 // the int32 range), large angles, and the values that are not numbers.
 std::vector<Setting> wide_settings()

@@ -1,6 +1,7 @@
 #include "reference_views.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "common/buffers.h"
 
@@ -17,6 +18,13 @@ int64_t truncated_step(double product)
 }
 
 } // namespace
+
+std::string describe(Setting s)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "scale %a (%g), angle %a (%g)", s.scale, s.scale, s.angle, s.angle);
+    return text;
+}
 
 Steps fixed_steps(float scale, float angle)
 {

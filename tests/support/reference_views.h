@@ -5,7 +5,15 @@
 // view-window pixel; texels_at turns positions into the picture of a texture.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
+
+// A view's scale and angle, and how a failure names it (hexadecimal floats
+// and their decimal values).
+struct Setting {
+    float scale, angle;
+};
+std::string describe(Setting s);
 
 // A sampling position in texels, held exactly.
 struct Pos {
