@@ -1,10 +1,12 @@
 // The three methods eight pixels at a time, for machines with AVX2: texels
-// fetched by gather.
+// fetched by gather, or, along a texture row, by byte shuffles from 16-byte
+// spans of it.
 #include "transform/rotate_scale.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -68,6 +70,37 @@ struct Avx2 {
         _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), both);
     }
 
+    // Sixteen texels where each eight read within 16 bytes from the lowest
+    // of their first and last codes: two 16-byte loads and one byte shuffle.
+    // Any other run, one with a texel outside among them, goes through
+    // store_texels.
+    static void store_run(unsigned char *dst, const unsigned char *src, Int first, Int second)
+    {
+        const __m256i c0 = (__m256i)first, c1 = (__m256i)second;
+        const int b0 = std::min(_mm_cvtsi128_si32(_mm256_castsi256_si128(c0)), _mm256_extract_epi32(c0, 7));
+        const int b1 = std::min(_mm_cvtsi128_si32(_mm256_castsi256_si128(c1)), _mm256_extract_epi32(c1, 7));
+        const __m256i d0 = _mm256_sub_epi32(c0, _mm256_set1_epi32(b0));
+        const __m256i d1 = _mm256_sub_epi32(c1, _mm256_set1_epi32(b1));
+        // Every offset in 0..15, read unsigned; both bases far enough from
+        // the texture's end for 16 bytes (a base of -1 is far above).
+        constexpr unsigned last_base = TEXTURE_BYTES - 16;
+        if (!_mm256_testz_si256(_mm256_or_si256(d0, d1), _mm256_set1_epi32(~15)) ||
+            static_cast<unsigned>(b0) > last_base || static_cast<unsigned>(b1) > last_base) {
+            store_texels(dst, src, first);
+            store_texels(dst + N, src, second);
+            return;
+        }
+        // Offsets to bytes: the first eight in the low half, the second eight
+        // in the high half, each half beside its own 16 bytes of texture.
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(d0, d1), _mm256_setzero_si256());
+        const __m256i offsets = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 0, 4, 1, 5, 1, 5));
+        const __m256i spans = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src + b0))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + b1)), 1);
+        const __m256i texels = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(spans, offsets), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm256_castsi256_si128(texels));
+    }
+
     // Two halves of four doubles, each rounded to float (as static_cast<float> does).
     using HalfDouble = double __attribute__((vector_size(32)));
     static Float narrow(HalfDouble low, HalfDouble high)
@@ -77,9 +110,73 @@ struct Avx2 {
     }
 };
 
+// An 8 x 8 block of bytes stored column by column (columns[8 j + r] is row
+// r of column j), written to the window as rows.
+void store_columns(const unsigned char *columns, unsigned char *const (&rows)[8], int x)
+{
+    __m128i pairs[4];
+    for (int i = 0; i < 4; ++i) {
+        const __m128i two = _mm_load_si128(reinterpret_cast<const __m128i *>(columns + 16 * i));
+        pairs[i] = _mm_unpacklo_epi8(two, _mm_srli_si128(two, 8)); // columns 2i, 2i + 1 of each row
+    }
+    const __m128i top_left = _mm_unpacklo_epi16(pairs[0], pairs[1]);     // rows 0-3, columns 0-3
+    const __m128i bottom_left = _mm_unpackhi_epi16(pairs[0], pairs[1]);  // rows 4-7, columns 0-3
+    const __m128i top_right = _mm_unpacklo_epi16(pairs[2], pairs[3]);    // rows 0-3, columns 4-7
+    const __m128i bottom_right = _mm_unpackhi_epi16(pairs[2], pairs[3]); // rows 4-7, columns 4-7
+    const __m128i two_rows[4] = {
+        _mm_unpacklo_epi32(top_left, top_right), _mm_unpackhi_epi32(top_left, top_right),
+        _mm_unpacklo_epi32(bottom_left, bottom_right), _mm_unpackhi_epi32(bottom_left, bottom_right)};
+    for (int i = 0; i < 4; ++i) {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(rows[2 * i] + x), two_rows[i]);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(rows[2 * i + 1] + x), _mm_srli_si128(two_rows[i], 8));
+    }
+}
+
+// The fixed method where the window's columns walk along texture rows: in
+// blocks of 8 x 8 pixels, each vector holding a column of a block, fetched by
+// store_run, the bytes turned into rows. Pixel (x, y) takes the plain loop's
+// position row_u + y sin_u + x cos_u (and for v row_v + y cos_u - x sin_u),
+// modulo 2^32 like its sums.
+void fixed_by_columns(const FixedWalk &walk)
+{
+    using Unsigned = Avx2::Unsigned;
+    constexpr int N = Avx2::N;
+    static_assert(VIEW_SIZE % N == 0, "whole blocks");
+    Unsigned k;
+    number_lanes(k);
+    const Unsigned lane_u = k * walk.sin_u, lane_v = k * walk.cos_u;
+    const unsigned char *const src = texture;
+    for (int y = 0; y < VIEW_SIZE; y += N) {
+        unsigned char *rows[N];
+        for (int r = 0; r < N; ++r)
+            rows[r] = view_row(y + r);
+        Unsigned u = (walk.row_u + static_cast<uint32_t>(y) * walk.sin_u) + lane_u;
+        Unsigned v = (walk.row_v + static_cast<uint32_t>(y) * walk.cos_u) + lane_v;
+        for (int x = 0; x < VIEW_SIZE; x += N) {
+            alignas(16) unsigned char columns[N * N];
+            for (int j = 0; j < N; j += 2) {
+                const Avx2::Int left = fixed_codes<Avx2>(u, v);
+                u += walk.cos_u;
+                v -= walk.sin_u;
+                Avx2::store_run(columns + N * j, src, left, fixed_codes<Avx2>(u, v));
+                u += walk.cos_u;
+                v -= walk.sin_u;
+            }
+            store_columns(columns, rows, x);
+        }
+    }
+}
+
 } // namespace
 
-void fixed_rotate_scale_avx2(float scale, float angle) { fixed_lanes<Avx2>(scale, angle); }
+void fixed_rotate_scale_avx2(float scale, float angle)
+{
+    const FixedWalk walk = fixed_walk(scale, angle);
+    if (columns_walk_texture_rows(walk))
+        fixed_by_columns(walk);
+    else
+        fixed_lanes<Avx2>(scale, angle);
+}
 void float_rotate_scale_avx2(float scale, float angle) { float_lanes<Avx2>(scale, angle); }
 void mathematical_rotate_scale_avx2(float scale, float angle) { mathematical_lanes<Avx2>(scale, angle); }
 

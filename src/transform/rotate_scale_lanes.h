@@ -11,6 +11,8 @@
 //   transpose(Int (&)[N])    rows and columns of an N x N block swapped
 //   store_texels(dst, src, Int code)
 //                            dst[k] = code[k] < 0 ? 0 : src[code[k]], N bytes
+//   store_run(dst, src, Int first, Int second)   (optional)
+//                            store_texels of first, then of second at dst + N
 //
 // The including file sets its instruction set with #pragma GCC target before
 // it includes this header, after every other header; everything here lies in
@@ -72,22 +74,61 @@ void number_lanes(Vector &k)
         k[i] = i;
 }
 
+// A 16.16 step's size, in 1/65536 of a texel.
+inline int64_t step_size(uint32_t step)
+{
+    const int64_t signed_step = static_cast<int32_t>(step);
+    return signed_step < 0 ? -signed_step : signed_step;
+}
+
+// Whether a row of the window walks along a row of the texture, at most two
+// texels a pixel: then N neighbouring pixels mostly read within 16 bytes,
+// and an instruction set with store_run reads them so. Only the speed
+// depends on this; store_run checks every run itself.
+inline bool rows_walk_texture_rows(const FixedWalk &walk)
+{
+    return step_size(walk.cos_u) >= step_size(walk.sin_u) && step_size(walk.cos_u) <= 2 * 65536;
+}
+
+// The same for a column of the window, down which u steps by sin_u and v by
+// cos_u (near a quarter turn).
+inline bool columns_walk_texture_rows(const FixedWalk &walk)
+{
+    return step_size(walk.sin_u) > step_size(walk.cos_u) && step_size(walk.sin_u) <= 2 * 65536;
+}
+
 template <class Isa>
 void fixed_lanes(float scale, float angle)
 {
     using Unsigned = typename Isa::Unsigned;
+    constexpr int N = Isa::N;
     const FixedWalk walk = fixed_walk(scale, angle);
     Unsigned k;
     number_lanes(k);
     const Unsigned lane_u = k * walk.cos_u, lane_v = k * walk.sin_u;
-    const uint32_t step_u = Isa::N * walk.cos_u, step_v = Isa::N * walk.sin_u;
+    const uint32_t step_u = N * walk.cos_u, step_v = N * walk.sin_u;
     uint32_t row_u = walk.row_u, row_v = walk.row_v;
     const unsigned char *const src = texture;
+    constexpr bool has_runs = requires(unsigned char *d, const unsigned char *s, typename Isa::Int c)
+    {
+        Isa::store_run(d, s, c, c);
+    };
+    const bool by_runs = has_runs && rows_walk_texture_rows(walk);
     for (int y = 0; y < VIEW_SIZE; ++y) {
         unsigned char *dst = view_row(y);
         Unsigned u = row_u + lane_u;
         Unsigned v = row_v - lane_v;
-        for (int x = 0; x < VIEW_SIZE; x += Isa::N) {
+        int x = 0;
+        if constexpr (has_runs)
+            for (; by_runs && x + 2 * N <= VIEW_SIZE; x += 2 * N) {
+                const typename Isa::Int first = fixed_codes<Isa>(u, v);
+                u += step_u;
+                v -= step_v;
+                Isa::store_run(dst + x, src, first, fixed_codes<Isa>(u, v));
+                u += step_u;
+                v -= step_v;
+            }
+        for (; x < VIEW_SIZE; x += N) {
             Isa::store_texels(dst + x, src, fixed_codes<Isa>(u, v));
             u += step_u;
             v -= step_v;
