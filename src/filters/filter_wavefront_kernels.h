@@ -9,28 +9,28 @@ namespace {
 
 constexpr int WAVE_ROWS = 8;
 
-void bilinear_wavefront()
+inline void bilinear_wavefront()
 {
     filter_wavefront<WAVE_ROWS, 1>([](unsigned char *p) { bilinear_step(p); });
 }
 
-void trilinear_wavefront()
+inline void trilinear_wavefront()
 {
     filter_wavefront<WAVE_ROWS, 1>([](unsigned char *p) { trilinear_step(p); });
 }
 
-void hyperlinear_wavefront()
+inline void hyperlinear_wavefront()
 {
     filter_wavefront<WAVE_ROWS, 2>([](unsigned char *p) { hyperlinear_step(p); });
 }
 
-void color_bilinear_wavefront()
+inline void color_bilinear_wavefront()
 {
     const unsigned char *matrix = palette_matrix;
     filter_wavefront<WAVE_ROWS, 1>([matrix](unsigned char *p) { color_bilinear_step(matrix, p); });
 }
 
-void accurate_color_bilinear_wavefront(NearestColorSearch nearest)
+inline void accurate_color_bilinear_wavefront(NearestColorSearch nearest)
 {
     PaletteColumns columns;
     split_palette(columns);

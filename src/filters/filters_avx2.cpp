@@ -9,10 +9,11 @@
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
+#include "filters/filter_skewed_lanes.h"
 #include "filters/filter_wavefront_kernels.h"
 
-void bilinear_avx2() { bilinear_wavefront(); }
-void trilinear_avx2() { trilinear_wavefront(); }
+void bilinear_avx2() { bilinear_skewed(); }
+void trilinear_avx2() { trilinear_skewed(); }
 void hyperlinear_avx2() { hyperlinear_wavefront(); }
 void color_bilinear_avx2() { color_bilinear_wavefront(); }
 void accurate_color_bilinear_avx2() { accurate_color_bilinear_wavefront(nearest_color_avx2); }
