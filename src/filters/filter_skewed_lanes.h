@@ -57,6 +57,14 @@ inline __m256i lanes_up(__m256i x)
     return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 14);
 }
 
+inline __m256i widen(__m128i bytes) { return _mm256_cvtepu8_epi16(bytes); }
+
+// The low eight bytes of each half of a pack, side by side.
+inline __m128i narrow(__m256i packed)
+{
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
+}
+
 template <int SKEW>
 struct SkewedBand {
     // Times from FIRST (every lane still left of the inside, so that the
@@ -108,7 +116,7 @@ struct SkewedBand {
     // The vector of time t from a copy, widened to 16 bits.
     static __m256i at(const unsigned char (*copy)[LANES], int t)
     {
-        return _mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i *>(copy[1 + t - FIRST])));
+        return widen(_mm_load_si128(reinterpret_cast<const __m128i *>(copy[1 + t - FIRST])));
     }
 
     // Walks the band: step(t, left, above, centre, right, below_of) gives the
@@ -136,9 +144,8 @@ struct SkewedBand {
             const __m256i inside =
                 _mm256_andnot_si256(_mm256_cmpgt_epi16(lane_start, now), _mm256_cmpgt_epi16(lane_end, now));
             const __m256i value = _mm256_blendv_epi8(centre, computed, inside);
-            const __m128i bytes =
-                _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(value, value), 0x08));
-            _mm_store_si128(reinterpret_cast<__m128i *>(result[t - FIRST]), bytes);
+            _mm_store_si128(reinterpret_cast<__m128i *>(result[t - FIRST]),
+                            narrow(_mm256_packus_epi16(value, value)));
             left = value;
             up[2] = up[1];
             up[1] = up[0];
@@ -193,6 +200,128 @@ void trilinear_skewed()
             return average(sum, 3, centre);
         },
         [](unsigned char *p) { trilinear_step(p); });
+}
+
+// Hyperlinear reads the 3 x 3 block and writes the four diagonals, not the
+// centre. Conflicting steps lie up to two columns apart across one row, so
+// three columns of skew keep every pair of them at different times (the
+// proof of filter_wavefront.h, with the bound made strict). Its lanes hold
+// the rows -1 to 14 of a band of fourteen: the steps of rows 0 and 13 write
+// into the rows beside the band, which are copied back with it. The copy is
+// the pixels themselves in skewed order, every step reading its block from
+// the vectors of times t - 4 to t + 4 (rows above are a lane up, rows below
+// a lane down) and blending its four writes into them.
+struct HyperlinearBand {
+    static constexpr int SKEW = 3;
+    static constexpr int ROWS = LANES - 2;
+    static constexpr int REACH = SKEW + 1; // times a step reads on either side
+    static constexpr int FIRST = -LANES;
+    static constexpr int BLOCKS = (SCAN_PIXELS + SKEW * (ROWS - 1) + REACH - FIRST + LANES - 1) / LANES;
+    static constexpr int TIMES = BLOCKS * LANES;
+
+    alignas(16) unsigned char rows[TIMES + 1][LANES];
+    alignas(16) unsigned char result[TIMES][LANES];
+
+    // Lane j holds row j - 1 of the band whose row 0 starts at first.
+    static unsigned char *lane_pixel(unsigned char *first, int j, int c0)
+    {
+        return first + (j - 1) * SCREEN_WIDTH + c0 - SKEW * (j - 1);
+    }
+
+    void load(unsigned char *first)
+    {
+        for (int block = 0; block < BLOCKS; ++block) {
+            __m128i m[LANES];
+            for (int j = 0; j < LANES; ++j)
+                m[j] = _mm_loadu_si128(
+                    reinterpret_cast<const __m128i *>(lane_pixel(first, j, FIRST + block * LANES)));
+            transpose_bytes(m);
+            std::memcpy(rows[block * LANES], m, sizeof m);
+        }
+        std::memset(rows[TIMES], 0, LANES);
+    }
+
+    void store(unsigned char *first) const
+    {
+        for (int block = 0; block < BLOCKS; ++block) {
+            __m128i m[LANES];
+            std::memcpy(m, result[block * LANES], sizeof m);
+            transpose_bytes(m);
+            for (int j = 0; j < LANES; ++j)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(lane_pixel(first, j, FIRST + block * LANES)),
+                                 m[j]);
+        }
+    }
+
+    static __m128i row(const unsigned char (*copy)[LANES], int t)
+    {
+        return _mm_load_si128(reinterpret_cast<const __m128i *>(copy[t - FIRST]));
+    }
+
+    void walk()
+    {
+        // Lane j (row j - 1) is inside at time t when SKEW (j - 1) <= t <
+        // SKEW (j - 1) + SCAN_PIXELS; the rows beside the band never are.
+        alignas(32) short start[LANES], end[LANES];
+        for (int j = 0; j < LANES; ++j) {
+            const bool in_band = j >= 1 && j <= ROWS;
+            start[j] = in_band ? static_cast<short>(SKEW * (j - 1)) : 0;
+            end[j] = in_band ? static_cast<short>(SKEW * (j - 1) + SCAN_PIXELS) : 0;
+        }
+        const __m256i lane_start = _mm256_load_si256(reinterpret_cast<const __m256i *>(start));
+        const __m256i lane_end = _mm256_load_si256(reinterpret_cast<const __m256i *>(end));
+        // w[i]: the pixels of time t - REACH + i as the scan has them now.
+        __m128i w[2 * REACH + 1];
+        for (int i = 0; i < 2 * REACH + 1; ++i)
+            w[i] = row(rows, FIRST + i);
+        const int last = FIRST + TIMES - 1 - REACH;
+        for (int t = FIRST + REACH; t <= last; ++t) {
+            const __m256i up = _mm256_add_epi16(
+                _mm256_add_epi16(widen(_mm_slli_si128(w[0], 1)), widen(_mm_slli_si128(w[1], 1))),
+                widen(_mm_slli_si128(w[2], 1)));
+            const __m256i down = _mm256_add_epi16(
+                _mm256_add_epi16(widen(_mm_srli_si128(w[6], 1)), widen(_mm_srli_si128(w[7], 1))),
+                widen(_mm_srli_si128(w[8], 1)));
+            const __m256i sum =
+                _mm256_add_epi16(_mm256_add_epi16(up, down), _mm256_add_epi16(widen(w[3]), widen(w[5])));
+            const __m256i value16 = average(sum, 3, widen(w[4]));
+            const __m256i now = _mm256_set1_epi16(static_cast<short>(t));
+            const __m256i inside16 =
+                _mm256_andnot_si256(_mm256_cmpgt_epi16(lane_start, now), _mm256_cmpgt_epi16(lane_end, now));
+            const __m128i value = narrow(_mm256_packus_epi16(value16, value16));
+            const __m128i inside = narrow(_mm256_packs_epi16(inside16, inside16));
+            // Row k - 1 at columns c - 1 (time t - 4) and c + 1 (t - 2); row
+            // k + 1 at c - 1 (t + 2) and c + 1 (t + 4).
+            const __m128i value_up = _mm_srli_si128(value, 1), inside_up = _mm_srli_si128(inside, 1);
+            const __m128i value_down = _mm_slli_si128(value, 1), inside_down = _mm_slli_si128(inside, 1);
+            w[0] = _mm_blendv_epi8(w[0], value_up, inside_up);
+            w[2] = _mm_blendv_epi8(w[2], value_up, inside_up);
+            w[6] = _mm_blendv_epi8(w[6], value_down, inside_down);
+            w[8] = _mm_blendv_epi8(w[8], value_down, inside_down);
+            // Time t - 4 takes no more writes.
+            _mm_store_si128(reinterpret_cast<__m128i *>(result[t - REACH - FIRST]), w[0]);
+            for (int i = 0; i < 2 * REACH; ++i)
+                w[i] = w[i + 1];
+            w[2 * REACH] = row(rows, t + REACH + 1);
+        }
+        for (int i = 0; i < 2 * REACH; ++i)
+            _mm_store_si128(reinterpret_cast<__m128i *>(result[last + 1 - REACH + i - FIRST]), w[i]);
+    }
+};
+
+void hyperlinear_skewed()
+{
+    HyperlinearBand band;
+    int row = 0;
+    for (; row + HyperlinearBand::ROWS <= SCAN_PIXELS; row += HyperlinearBand::ROWS) {
+        unsigned char *const first = composite + SCAN_START + row * SCREEN_WIDTH;
+        band.load(first);
+        band.walk();
+        band.store(first);
+    }
+    for (; row < SCAN_PIXELS; ++row)
+        for (int column = 0; column < SCAN_PIXELS; ++column)
+            hyperlinear_step(composite + SCAN_START + row * SCREEN_WIDTH + column);
 }
 
 } // namespace
