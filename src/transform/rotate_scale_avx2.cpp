@@ -101,6 +101,29 @@ struct Avx2 {
         _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm256_castsi256_si128(texels));
     }
 
+    // An 8 x 8 block of bytes stored column by column (columns[8 j + r] is row
+    // r of column j), written to the window as rows.
+    static void store_columns(const unsigned char *columns, unsigned char *const *rows, int x)
+    {
+        __m128i pairs[4];
+        for (int i = 0; i < 4; ++i) {
+            const __m128i two = _mm_load_si128(reinterpret_cast<const __m128i *>(columns + 16 * i));
+            pairs[i] = _mm_unpacklo_epi8(two, _mm_srli_si128(two, 8)); // columns 2i, 2i + 1 of each row
+        }
+        const __m128i top_left = _mm_unpacklo_epi16(pairs[0], pairs[1]);     // rows 0-3, columns 0-3
+        const __m128i bottom_left = _mm_unpackhi_epi16(pairs[0], pairs[1]);  // rows 4-7, columns 0-3
+        const __m128i top_right = _mm_unpacklo_epi16(pairs[2], pairs[3]);    // rows 0-3, columns 4-7
+        const __m128i bottom_right = _mm_unpackhi_epi16(pairs[2], pairs[3]); // rows 4-7, columns 4-7
+        const __m128i two_rows[4] = {
+            _mm_unpacklo_epi32(top_left, top_right), _mm_unpackhi_epi32(top_left, top_right),
+            _mm_unpacklo_epi32(bottom_left, bottom_right), _mm_unpackhi_epi32(bottom_left, bottom_right)};
+        for (int i = 0; i < 4; ++i) {
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(rows[2 * i] + x), two_rows[i]);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(rows[2 * i + 1] + x),
+                             _mm_srli_si128(two_rows[i], 8));
+        }
+    }
+
     // Two halves of four doubles, each rounded to float (as static_cast<float> does).
     using HalfDouble = double __attribute__((vector_size(32)));
     static Float narrow(HalfDouble low, HalfDouble high)
@@ -109,28 +132,6 @@ struct Avx2 {
                                            _mm256_cvtpd_ps((__m256d)high), 1);
     }
 };
-
-// An 8 x 8 block of bytes stored column by column (columns[8 j + r] is row
-// r of column j), written to the window as rows.
-void store_columns(const unsigned char *columns, unsigned char *const (&rows)[8], int x)
-{
-    __m128i pairs[4];
-    for (int i = 0; i < 4; ++i) {
-        const __m128i two = _mm_load_si128(reinterpret_cast<const __m128i *>(columns + 16 * i));
-        pairs[i] = _mm_unpacklo_epi8(two, _mm_srli_si128(two, 8)); // columns 2i, 2i + 1 of each row
-    }
-    const __m128i top_left = _mm_unpacklo_epi16(pairs[0], pairs[1]);     // rows 0-3, columns 0-3
-    const __m128i bottom_left = _mm_unpackhi_epi16(pairs[0], pairs[1]);  // rows 4-7, columns 0-3
-    const __m128i top_right = _mm_unpacklo_epi16(pairs[2], pairs[3]);    // rows 0-3, columns 4-7
-    const __m128i bottom_right = _mm_unpackhi_epi16(pairs[2], pairs[3]); // rows 4-7, columns 4-7
-    const __m128i two_rows[4] = {
-        _mm_unpacklo_epi32(top_left, top_right), _mm_unpackhi_epi32(top_left, top_right),
-        _mm_unpacklo_epi32(bottom_left, bottom_right), _mm_unpackhi_epi32(bottom_left, bottom_right)};
-    for (int i = 0; i < 4; ++i) {
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(rows[2 * i] + x), two_rows[i]);
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(rows[2 * i + 1] + x), _mm_srli_si128(two_rows[i], 8));
-    }
-}
 
 // The fixed method where the window's columns walk along texture rows: in
 // blocks of 8 x 8 pixels, each vector holding a column of a block, fetched by
@@ -162,7 +163,7 @@ void fixed_by_columns(const FixedWalk &walk)
                 u += walk.cos_u;
                 v -= walk.sin_u;
             }
-            store_columns(columns, rows, x);
+            Avx2::store_columns(columns, rows, x);
         }
     }
 }

@@ -11,8 +11,11 @@
 //   transpose(Int (&)[N])    rows and columns of an N x N block swapped
 //   store_texels(dst, src, Int code)
 //                            dst[k] = code[k] < 0 ? 0 : src[code[k]], N bytes
-//   store_run(dst, src, Int first, Int second)   (optional)
+//   store_run(dst, src, Int first, Int second)   (optional, with store_columns)
 //                            store_texels of first, then of second at dst + N
+//   store_columns(columns, rows, x)
+//                            an N x N block of bytes, columns[N j + r] being
+//                            row r of column j, stored at rows[r] + x
 //
 // The including file sets its instruction set with #pragma GCC target before
 // it includes this header, after every other header; everything here lies in
@@ -33,6 +36,7 @@
 // All positions go through one range test, float_codes, which is
 // float_texel's: ordered compares (NaN fails them), then truncation.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -74,6 +78,16 @@ void number_lanes(Vector &k)
         k[i] = i;
 }
 
+// Whether Isa reads runs of texels along texture rows (store_run, and
+// store_columns for an N x N block of bytes stored column by column).
+template <class Isa>
+constexpr bool has_runs = requires(unsigned char *d, const unsigned char *s, typename Isa::Int c,
+                                   unsigned char **r)
+{
+    Isa::store_run(d, s, c, c);
+    Isa::store_columns(s, r, 0);
+};
+
 // A 16.16 step's size, in 1/65536 of a texel.
 inline int64_t step_size(uint32_t step)
 {
@@ -109,17 +123,13 @@ void fixed_lanes(float scale, float angle)
     const uint32_t step_u = N * walk.cos_u, step_v = N * walk.sin_u;
     uint32_t row_u = walk.row_u, row_v = walk.row_v;
     const unsigned char *const src = texture;
-    constexpr bool has_runs = requires(unsigned char *d, const unsigned char *s, typename Isa::Int c)
-    {
-        Isa::store_run(d, s, c, c);
-    };
-    const bool by_runs = has_runs && rows_walk_texture_rows(walk);
+    const bool by_runs = has_runs<Isa> && rows_walk_texture_rows(walk);
     for (int y = 0; y < VIEW_SIZE; ++y) {
         unsigned char *dst = view_row(y);
         Unsigned u = row_u + lane_u;
         Unsigned v = row_v - lane_v;
         int x = 0;
-        if constexpr (has_runs)
+        if constexpr (has_runs<Isa>)
             for (; by_runs && x + 2 * N <= VIEW_SIZE; x += 2 * N) {
                 const typename Isa::Int first = fixed_codes<Isa>(u, v);
                 u += step_u;
@@ -154,7 +164,15 @@ void float_lanes(float scale, float angle)
         starts_v[y] = starts_v[y - 1] + walk.cos_step;
     }
     const unsigned char *const src = texture;
+    // As for the fixed method: texture rows walked along the window's rows
+    // or down its columns, at most two texels a pixel (NaN steps neither).
+    const float across = std::fabs(walk.cos_step), down = std::fabs(walk.sin_step);
+    const bool by_rows = has_runs<Isa> && across >= down && across <= 2.0f;
+    const bool by_columns = has_runs<Isa> && down > across && down <= 2.0f;
     for (int y = 0; y < VIEW_SIZE; y += N) {
+        unsigned char *rows[N];
+        for (int row = 0; row < N; ++row)
+            rows[row] = view_row(y + row);
         Float u, v;
         std::memcpy(&u, starts_u + y, sizeof u);
         std::memcpy(&v, starts_v + y, sizeof v);
@@ -166,9 +184,29 @@ void float_lanes(float scale, float angle)
                 u = u + walk.cos_step;
                 v = v - walk.sin_step;
             }
+            if constexpr (has_runs<Isa>) {
+                if (by_columns) {
+                    alignas(16) unsigned char columns[N * N];
+                    for (int column = 0; column < N; column += 2)
+                        Isa::store_run(columns + N * column, src, codes[column], codes[column + 1]);
+                    Isa::store_columns(columns, rows, x);
+                    continue;
+                }
+            }
             Isa::transpose(codes);
+            if constexpr (has_runs<Isa>) {
+                if (by_rows) {
+                    for (int row = 0; row < N; row += 2) {
+                        alignas(16) unsigned char two_rows[2 * N];
+                        Isa::store_run(two_rows, src, codes[row], codes[row + 1]);
+                        std::memcpy(rows[row] + x, two_rows, N);
+                        std::memcpy(rows[row + 1] + x, two_rows + N, N);
+                    }
+                    continue;
+                }
+            }
             for (int row = 0; row < N; ++row)
-                Isa::store_texels(view_row(y + row) + x, src, codes[row]);
+                Isa::store_texels(rows[row] + x, src, codes[row]);
         }
     }
 }
