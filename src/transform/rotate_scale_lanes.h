@@ -211,13 +211,71 @@ void float_lanes(float scale, float angle)
     }
 }
 
+// The codes of the N pixels of one row from column dx on (dx counted from
+// the window's centre).
+template <class Isa>
+typename Isa::Int mathematical_codes(typename Isa::HalfDouble dx, double cos_scale, double sin_scale,
+                                     double dy_sin, double dy_cos)
+{
+    const typename Isa::HalfDouble next_dx = dx + Isa::N / 2;
+    const auto u = Isa::narrow(dx * cos_scale - dy_sin + 128.0, next_dx * cos_scale - dy_sin + 128.0);
+    const auto v = Isa::narrow(dx * sin_scale + dy_cos + 128.0, next_dx * sin_scale + dy_cos + 128.0);
+    return float_codes<Isa>(u, v);
+}
+
+// Near a quarter turn, where the window's columns walk texture rows: N x N
+// blocks, each vector a column of one, read by runs. Every position is the
+// same two products and two sums of the plain loop.
+template <class Isa>
+void mathematical_by_columns(double cos_scale, double sin_scale)
+{
+    using HalfDouble = typename Isa::HalfDouble;
+    constexpr int N = Isa::N, HALF = N / 2;
+    HalfDouble k;
+    number_lanes(k);
+    const unsigned char *const src = texture;
+    for (int y = 0; y < VIEW_SIZE; y += N) {
+        unsigned char *rows[N];
+        for (int row = 0; row < N; ++row)
+            rows[row] = view_row(y + row);
+        const HalfDouble dy_low = k + (y - VIEW_CENTRE), dy_high = dy_low + HALF;
+        const HalfDouble sin_low = dy_low * sin_scale, sin_high = dy_high * sin_scale;
+        const HalfDouble cos_low = dy_low * cos_scale, cos_high = dy_high * cos_scale;
+        for (int x = 0; x < VIEW_SIZE; x += N) {
+            alignas(16) unsigned char columns[N * N];
+            for (int column = 0; column < N; column += 2) {
+                typename Isa::Int pair[2];
+                for (int i = 0; i < 2; ++i) {
+                    const double dx = x + column + i - VIEW_CENTRE;
+                    const double dx_cos = dx * cos_scale, dx_sin = dx * sin_scale;
+                    pair[i] =
+                        float_codes<Isa>(Isa::narrow(dx_cos - sin_low + 128.0, dx_cos - sin_high + 128.0),
+                                         Isa::narrow(dx_sin + cos_low + 128.0, dx_sin + cos_high + 128.0));
+                }
+                Isa::store_run(columns + N * column, src, pair[0], pair[1]);
+            }
+            Isa::store_columns(columns, rows, x);
+        }
+    }
+}
+
 template <class Isa>
 void mathematical_lanes(float scale, float angle)
 {
     using HalfDouble = typename Isa::HalfDouble;
-    constexpr int HALF = Isa::N / 2;
+    constexpr int N = Isa::N;
     const MathematicalFactors factors = mathematical_factors(scale, angle);
     const double cos_scale = factors.cos_scale, sin_scale = factors.sin_scale;
+    // Along a row u steps by cos_scale and v by sin_scale, down a column u by
+    // -sin_scale and v by cos_scale: runs as for the other methods.
+    const float across = std::fabs(factors.cos_scale), down = std::fabs(factors.sin_scale);
+    if constexpr (has_runs<Isa>) {
+        if (down > across && down <= 2.0f) {
+            mathematical_by_columns<Isa>(cos_scale, sin_scale);
+            return;
+        }
+    }
+    const bool by_rows = has_runs<Isa> && across >= down && across <= 2.0f;
     HalfDouble first_dx;
     number_lanes(first_dx);
     first_dx -= VIEW_CENTRE;
@@ -227,12 +285,20 @@ void mathematical_lanes(float scale, float angle)
         const double dy = y - VIEW_CENTRE;
         const double dy_sin = dy * sin_scale, dy_cos = dy * cos_scale;
         HalfDouble dx = first_dx;
-        for (int x = 0; x < VIEW_SIZE; x += Isa::N) {
-            const HalfDouble next_dx = dx + HALF;
-            const auto u = Isa::narrow(dx * cos_scale - dy_sin + 128.0, next_dx * cos_scale - dy_sin + 128.0);
-            const auto v = Isa::narrow(dx * sin_scale + dy_cos + 128.0, next_dx * sin_scale + dy_cos + 128.0);
-            Isa::store_texels(dst + x, src, float_codes<Isa>(u, v));
-            dx = next_dx + HALF;
+        int x = 0;
+        if constexpr (has_runs<Isa>)
+            for (; by_rows && x + 2 * N <= VIEW_SIZE; x += 2 * N) {
+                const typename Isa::Int first =
+                    mathematical_codes<Isa>(dx, cos_scale, sin_scale, dy_sin, dy_cos);
+                dx += N;
+                Isa::store_run(dst + x, src, first,
+                               mathematical_codes<Isa>(dx, cos_scale, sin_scale, dy_sin, dy_cos));
+                dx += N;
+            }
+        for (; x < VIEW_SIZE; x += N) {
+            Isa::store_texels(dst + x, src,
+                              mathematical_codes<Isa>(dx, cos_scale, sin_scale, dy_sin, dy_cos));
+            dx += N;
         }
     }
 }
