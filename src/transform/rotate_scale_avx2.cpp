@@ -173,7 +173,7 @@ void fixed_by_columns(const FixedWalk &walk)
 void fixed_rotate_scale_avx2(float scale, float angle)
 {
     const FixedWalk walk = fixed_walk(scale, angle);
-    if (columns_walk_texture_rows(walk))
+    if (texture_walk(walk) == TextureWalk::COLUMNS_ALONG_ROWS)
         fixed_by_columns(walk);
     else
         fixed_lanes<Avx2>(scale, angle);

@@ -88,27 +88,32 @@ constexpr bool has_runs = requires(unsigned char *d, const unsigned char *s, typ
     Isa::store_columns(s, r, 0);
 };
 
-// A 16.16 step's size, in 1/65536 of a texel.
-inline int64_t step_size(uint32_t step)
+// How a method's pixels walk the texture, from the sizes (in texels) of its
+// steps: along a window row u moves by the cosine's and v by the sine's,
+// down a window column u by the sine's and v by the cosine's. Runs pay where
+// the window's rows or columns walk along texture rows, at most two texels
+// a pixel, and cross into the next texture row at most once in 64 pixels:
+// then nearly every run of eight reads within 16 bytes. Only the speed
+// depends on this (NaN sizes walk across); store_run checks every run.
+enum class TextureWalk { ACROSS, ROWS_ALONG_ROWS, COLUMNS_ALONG_ROWS };
+
+inline TextureWalk texture_walk(double cos_size, double sin_size)
 {
-    const int64_t signed_step = static_cast<int32_t>(step);
-    return signed_step < 0 ? -signed_step : signed_step;
+    constexpr double most = 2, least = 1.0 / 64;
+    if (cos_size >= sin_size && cos_size <= most && sin_size <= least)
+        return TextureWalk::ROWS_ALONG_ROWS;
+    if (sin_size > cos_size && sin_size <= most && cos_size <= least)
+        return TextureWalk::COLUMNS_ALONG_ROWS;
+    return TextureWalk::ACROSS;
 }
 
-// Whether a row of the window walks along a row of the texture, at most two
-// texels a pixel: then N neighbouring pixels mostly read within 16 bytes,
-// and an instruction set with store_run reads them so. Only the speed
-// depends on this; store_run checks every run itself.
-inline bool rows_walk_texture_rows(const FixedWalk &walk)
+// The same for 16.16 steps.
+inline TextureWalk texture_walk(const FixedWalk &walk)
 {
-    return step_size(walk.cos_u) >= step_size(walk.sin_u) && step_size(walk.cos_u) <= 2 * 65536;
-}
-
-// The same for a column of the window, down which u steps by sin_u and v by
-// cos_u (near a quarter turn).
-inline bool columns_walk_texture_rows(const FixedWalk &walk)
-{
-    return step_size(walk.sin_u) > step_size(walk.cos_u) && step_size(walk.sin_u) <= 2 * 65536;
+    auto size = [](uint32_t step) {
+        return std::fabs(static_cast<double>(static_cast<int32_t>(step))) / 65536;
+    };
+    return texture_walk(size(walk.cos_u), size(walk.sin_u));
 }
 
 template <class Isa>
@@ -123,7 +128,7 @@ void fixed_lanes(float scale, float angle)
     const uint32_t step_u = N * walk.cos_u, step_v = N * walk.sin_u;
     uint32_t row_u = walk.row_u, row_v = walk.row_v;
     const unsigned char *const src = texture;
-    const bool by_runs = has_runs<Isa> && rows_walk_texture_rows(walk);
+    const bool by_runs = has_runs<Isa> && texture_walk(walk) == TextureWalk::ROWS_ALONG_ROWS;
     for (int y = 0; y < VIEW_SIZE; ++y) {
         unsigned char *dst = view_row(y);
         Unsigned u = row_u + lane_u;
@@ -164,11 +169,9 @@ void float_lanes(float scale, float angle)
         starts_v[y] = starts_v[y - 1] + walk.cos_step;
     }
     const unsigned char *const src = texture;
-    // As for the fixed method: texture rows walked along the window's rows
-    // or down its columns, at most two texels a pixel (NaN steps neither).
-    const float across = std::fabs(walk.cos_step), down = std::fabs(walk.sin_step);
-    const bool by_rows = has_runs<Isa> && across >= down && across <= 2.0f;
-    const bool by_columns = has_runs<Isa> && down > across && down <= 2.0f;
+    const TextureWalk texture_rows = texture_walk(std::fabs(walk.cos_step), std::fabs(walk.sin_step));
+    const bool by_rows = has_runs<Isa> && texture_rows == TextureWalk::ROWS_ALONG_ROWS;
+    const bool by_columns = has_runs<Isa> && texture_rows == TextureWalk::COLUMNS_ALONG_ROWS;
     for (int y = 0; y < VIEW_SIZE; y += N) {
         unsigned char *rows[N];
         for (int row = 0; row < N; ++row)
@@ -266,16 +269,14 @@ void mathematical_lanes(float scale, float angle)
     constexpr int N = Isa::N;
     const MathematicalFactors factors = mathematical_factors(scale, angle);
     const double cos_scale = factors.cos_scale, sin_scale = factors.sin_scale;
-    // Along a row u steps by cos_scale and v by sin_scale, down a column u by
-    // -sin_scale and v by cos_scale: runs as for the other methods.
-    const float across = std::fabs(factors.cos_scale), down = std::fabs(factors.sin_scale);
+    const TextureWalk texture_rows = texture_walk(std::fabs(cos_scale), std::fabs(sin_scale));
     if constexpr (has_runs<Isa>) {
-        if (down > across && down <= 2.0f) {
+        if (texture_rows == TextureWalk::COLUMNS_ALONG_ROWS) {
             mathematical_by_columns<Isa>(cos_scale, sin_scale);
             return;
         }
     }
-    const bool by_rows = has_runs<Isa> && across >= down && across <= 2.0f;
+    const bool by_rows = has_runs<Isa> && texture_rows == TextureWalk::ROWS_ALONG_ROWS;
     HalfDouble first_dx;
     number_lanes(first_dx);
     first_dx -= VIEW_CENTRE;
