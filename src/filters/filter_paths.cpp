@@ -7,7 +7,7 @@ constexpr FilterPath PATHS[] = {
     {PATH_PLAIN, bilinear_plain, trilinear_plain, hyperlinear_plain, color_bilinear_plain,
      accurate_color_bilinear_plain},
 #if defined(__x86_64__)
-    {PATH_SSE2, bilinear_sse2, trilinear_sse2, hyperlinear_sse2, color_bilinear_sse2,
+    {PATH_SSE2, bilinear_sse2, trilinear_plain, hyperlinear_plain, color_bilinear_sse2,
      accurate_color_bilinear_sse2},
     {PATH_AVX2, bilinear_avx2, trilinear_avx2, hyperlinear_avx2, color_bilinear_avx2,
      accurate_color_bilinear_avx2},

@@ -33,8 +33,6 @@ void hyperlinear_plain();
 void color_bilinear_plain();
 void accurate_color_bilinear_plain();
 void bilinear_sse2();
-void trilinear_sse2();
-void hyperlinear_sse2();
 void color_bilinear_sse2();
 void accurate_color_bilinear_sse2();
 void bilinear_avx2();

@@ -1,5 +1,7 @@
-// The five filters as wavefronts (filter_wavefront.h), built for every
-// x86-64; the accurate filter searches with the SSE2 search.
+// Three filters as wavefronts (filter_wavefront.h), built for every x86-64;
+// the accurate filter searches with the SSE2 search. Trilinear and
+// hyperlinear take the plain scan on this path: their eight-row wavefront
+// measured no faster than it.
 #include "filters/filters.h"
 
 #if defined(__x86_64__)
@@ -12,8 +14,6 @@
 #include "filters/filter_wavefront_kernels.h"
 
 void bilinear_sse2() { bilinear_wavefront(); }
-void trilinear_sse2() { trilinear_wavefront(); }
-void hyperlinear_sse2() { hyperlinear_wavefront(); }
 void color_bilinear_sse2() { color_bilinear_wavefront(); }
 void accurate_color_bilinear_sse2() { accurate_color_bilinear_wavefront(nearest_color_sse2); }
 
