@@ -11,24 +11,14 @@
 
 #include "common/buffers.h"
 #include "display/fps_overlay.h"
+#include "overlay_digits.h"
 #include "png_reader.h"
 #include "run_program.h"
 
 namespace {
 
-// The ten digits side by side, one pixel row per line: '#' ink, '.' background.
+// The label, one pixel row per line: '#' ink, '.' background.
 // clang-format off
-const char *const DIGIT_ROWS[8] = {
-    "..#####. .....##. ...####. ..#####. ....##.. .####### ..#####. ..###### ..#####. ..#####.",
-    ".#.....# ......#. ..#....# .#.....# ...#.#.. .#...... .#...... .#.....# .#.....# .#.....#",
-    ".#.....# ......#. .......# .......# ..#..#.. .#...... .#...... ......#. .#.....# .#.....#",
-    ".#.....# ......#. ....###. ...####. .######. .######. .######. .....#.. ..#####. ..######",
-    ".#.....# ......#. ...#.... .......# .....#.. .......# .#.....# ....#... .#.....# .......#",
-    ".#.....# ......#. ..#....# .#.....# .....#.. .#.....# .#.....# ....#... .#.....# ......#.",
-    "..#####. .....### ..#####. ..#####. ....###. ..#####. ..#####. ....#... ..#####. ..####..",
-    "........ ........ ........ ........ ........ ........ ........ ........ ........ ........",
-};
-
 const char *const LABEL_ROWS[8] = {
     ".######.######...####...",
     ".#......#.....#.#....#..",
@@ -43,7 +33,6 @@ const char *const LABEL_ROWS[8] = {
 
 constexpr unsigned char SENTINEL = 0x5A; // neither ink nor background
 
-bool digit_ink(int digit, int row, int col) { return DIGIT_ROWS[row][9 * digit + col] == '#'; }
 bool label_ink(int row, int col) { return LABEL_ROWS[row][col] == '#'; }
 unsigned char pixel(bool ink) { return ink ? 255 : 0; }
 
@@ -117,31 +106,6 @@ TEST_F(FpsOverlay, PrintDrawsUpToSixDigitsAndClearsTheCellsBehind)
     }
 }
 
-// Whether number cell `cell` (rows 0 to 7) of the screenshot shows `digit`,
-// or is blank for digit -1.
-bool cell_shows(const PngImage &shot, int cell, int digit)
-{
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c)
-            if (shot.pixels[r * 320 + 8 * cell + c] != pixel(digit >= 0 && digit_ink(digit, r, c)))
-                return false;
-    return true;
-}
-
-// The six number cells as text: a digit, ' ' for a blank cell, '?' for anything else.
-std::string shown_cells(const PngImage &shot)
-{
-    std::string cells;
-    for (int cell = 0; cell < 6; ++cell) {
-        char seen = cell_shows(shot, cell, -1) ? ' ' : '?';
-        for (int d = 0; d < 10; ++d)
-            if (cell_shows(shot, cell, d))
-                seen = static_cast<char>('0' + d);
-        cells += seen;
-    }
-    return cells;
-}
-
 TEST(FpsOverlayRun, ProgramShowsTheLabelAndAFrameRate)
 {
     const std::string sample = std::string(QUILVEN_SOURCE_DIR) + "/samples/astronaut.bmp";
@@ -163,7 +127,7 @@ TEST(FpsOverlayRun, ProgramShowsTheLabelAndAFrameRate)
             ASSERT_EQ(png.pixels[(8 + r) * 320 + c], pixel(label_ink(r, c)))
                 << "label row " << r << " col " << c;
     // Digits from the left, blanks behind them, nothing right of the sixth cell.
-    const std::string cells = shown_cells(png);
+    const std::string cells = overlay_cells(png);
     const std::string number = cells.substr(0, cells.find_last_not_of(' ') + 1);
     ASSERT_FALSE(number.empty()) << "no frame rate shown";
     EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << "cells [" << cells << "]";
