@@ -1,45 +1,65 @@
-// The emulated PC's settings as the environment gives them.
+// The emulated PC's settings as the environment gives them, and the one line
+// on stderr that every value it does not take gets.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/host/settings.h"
+#include "run_program.h"
 
 namespace {
 
-TEST(Settings, WindowShapeFromTheEnvironment)
+const char SCALE_NOTE[] = "is not a whole number from 1 to 1000000; using the largest scale that fits\n";
+
+TEST(Settings, WindowShapeFromTheEnvironmentAndANoteForEachValueNotTaken)
 {
     const struct {
         const char *aspect, *scale, *fullscreen; // nullptr: unset
         bool want_aspect;
         int want_scale;
         bool want_fullscreen;
+        std::string notes;
     } cases[] = {
-        {nullptr, nullptr, nullptr, true, 0, false},
-        {"off", "3", "1", false, 3, true},
-        {"on", "1000", "0", true, 1000, false},
-        {"OFF", "0", "yes", true, 0, false}, // only the exact words count
-        {"", "-2", "", true, 0, false},
-        {nullptr, "2x", nullptr, true, 0, false},
-        {nullptr, "1001", nullptr, true, 0, false},
-        {nullptr, "", nullptr, true, 0, false},
+        {nullptr, nullptr, nullptr, true, 0, false, ""},
+        {"off", "3", "1", false, 3, true, ""},
+        {"on", "1000000", "0", true, 1000000, false, ""},
+        {"", "", "", true, 0, false, ""}, // empty counts as unset
+        {"OFF", "0", "yes", true, 0, false,
+         "quilven: QUILVEN_ASPECT=OFF is not known (on, off); using on\n"
+         "quilven: QUILVEN_SCALE=0 " +
+             std::string(SCALE_NOTE) + "quilven: QUILVEN_FULLSCREEN=yes is not known (1, 0); using 0\n"},
+        {nullptr, "abc", nullptr, true, 0, false, "quilven: QUILVEN_SCALE=abc " + std::string(SCALE_NOTE)},
+        {nullptr, "-2", nullptr, true, 0, false, "quilven: QUILVEN_SCALE=-2 " + std::string(SCALE_NOTE)},
+        {nullptr, "2x", nullptr, true, 0, false, "quilven: QUILVEN_SCALE=2x " + std::string(SCALE_NOTE)},
+        {nullptr, "+2", nullptr, true, 0, false, "quilven: QUILVEN_SCALE=+2 " + std::string(SCALE_NOTE)},
+        {nullptr, "1000001", nullptr, true, 0, false,
+         "quilven: QUILVEN_SCALE=1000001 " + std::string(SCALE_NOTE)},
+        {nullptr, "99999999999999999999999", nullptr, true, 0, false,
+         "quilven: QUILVEN_SCALE=99999999999999999999999 " + std::string(SCALE_NOTE)},
     };
     for (const auto &c : cases) {
-        const auto put = [](const char *name, const char *value) {
+        const std::string trace = std::string(c.aspect ? c.aspect : "-") + " " + (c.scale ? c.scale : "-") +
+                                  " " + (c.fullscreen ? c.fullscreen : "-");
+        std::vector<std::string> env;
+        const auto put = [&](const char *name, const char *value) {
             if (value)
                 setenv(name, value, 1);
             else
                 unsetenv(name);
+            env.push_back(value ? std::string(name) + "=" + value : name);
         };
         put("QUILVEN_ASPECT", c.aspect);
         put("QUILVEN_SCALE", c.scale);
         put("QUILVEN_FULLSCREEN", c.fullscreen);
         const Settings s = read_settings();
-        const std::string trace = std::string(c.aspect ? c.aspect : "-") + " " + (c.scale ? c.scale : "-") +
-                                  " " + (c.fullscreen ? c.fullscreen : "-");
         EXPECT_EQ(s.aspect, c.want_aspect) << trace;
         EXPECT_EQ(s.scale, c.want_scale) << trace;
         EXPECT_EQ(s.fullscreen, c.want_fullscreen) << trace;
+        // As a user meets it: the notes come at power-on, before the first line.
+        const RunResult r = run_program({}, "", env);
+        EXPECT_EQ(r.err, c.notes) << trace;
     }
 }
 

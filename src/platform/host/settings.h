@@ -1,14 +1,19 @@
-// Settings of the emulated PC, read once from the environment at power-on.
+// Settings of the emulated PC, read once from the environment at power-on. A
+// value that is not one of those a setting takes gets one line on stderr
+// naming it and what is used instead; an empty one counts as unset.
 #pragma once
 #include <string>
 
 struct Settings {
     std::string video;      // QUILVEN_VIDEO: "window", "none", or empty for the default
     std::string screenshot; // QUILVEN_SCREENSHOT: PNG written when graphics mode ends
-    // The window's shape. A scale that is not a whole number from 1 to 1000 counts as 0.
-    bool aspect = true;      // QUILVEN_ASPECT: "off" shows square pixels instead of a 4:3 picture
+    // The window's shape.
+    bool aspect = true;      // QUILVEN_ASPECT: "on" a 4:3 picture, "off" square pixels
     int scale = 0;           // QUILVEN_SCALE: window size in whole multiples; 0 = largest that fits
-    bool fullscreen = false; // QUILVEN_FULLSCREEN: "1" starts in desktop fullscreen
+    bool fullscreen = false; // QUILVEN_FULLSCREEN: "1" starts in desktop fullscreen, "0" windowed
 };
+
+// A scale larger than this is no whole number the window takes.
+constexpr int MAX_SCALE = 1000000;
 
 Settings read_settings();
