@@ -39,7 +39,7 @@ TEST(FrameToRgb, EveryIndexGoesThroughMaskAndDac)
         vga::port_write(0x3C6, mask);
         const int pitch = 320 * 4 + 64; // rows wider than the frame, as a texture may have them
         std::vector<uint32_t> out(static_cast<size_t>(pitch / 4) * 200, 0x12345678u);
-        frame_to_rgb(out.data(), pitch);
+        frame_to_rgb(vga::frame_buffer(), vga::dac(), vga::pixel_mask(), out.data(), pitch);
         for (int y = 0; y < 200; ++y) {
             for (int x = 0; x < 320; ++x) {
                 ASSERT_EQ(out[static_cast<size_t>(y * pitch / 4 + x)], expected(frame[y * 320 + x] & mask))

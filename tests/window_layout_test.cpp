@@ -1,4 +1,4 @@
-// The window's geometry: first size, letterbox and prescale, worked out by hand.
+// The window's geometry: its scale, letterbox and prescale, worked out by hand.
 #include <gtest/gtest.h>
 
 #include "platform/host/window_layout.h"
@@ -6,30 +6,28 @@
 
 namespace {
 
-struct FirstSizeCase {
+struct ScaleCase {
     bool aspect;
-    int scale;
-    Size room, expected;
+    int asked;
+    Size room;
+    int expected;
 };
 
-TEST(WindowLayout, FirstSizeIsTheLargestWholeMultipleThatFits)
+TEST(WindowLayout, ScaleIsTheAskedOneOrTheLargestWholeMultipleThatFits)
 {
-    const FirstSizeCase cases[] = {
-        {true, 0, {1280, 1024}, {1280, 960}},  // 4 x 320 x 240; 5 would need 1200 rows
-        {false, 0, {1280, 1024}, {1280, 800}}, // 5 x 200 rows fit, 5 x 320 columns do not
-        {true, 0, {1920, 1080}, {1280, 960}},
-        {false, 0, {1920, 1080}, {1600, 1000}},
-        {true, 0, {800, 600}, {640, 480}},
-        {true, 0, {959, 2000}, {640, 480}},  // one column short of 3 x 320
-        {true, 0, {300, 200}, {320, 240}},   // never below scale 1
-        {true, 2, {1280, 1024}, {640, 480}}, // QUILVEN_SCALE wins over the screen
-        {false, 7, {800, 600}, {2240, 1400}},
+    const ScaleCase cases[] = {
+        {true, 0, {1280, 1024}, 4},  // 4 x 320 x 240; 5 would need 1200 rows
+        {false, 0, {1280, 1024}, 4}, // 5 x 200 rows fit, 5 x 320 columns do not
+        {true, 0, {1920, 1080}, 4},  {false, 0, {1920, 1080}, 5},
+        {true, 0, {800, 600}, 2},    {true, 0, {959, 2000}, 2}, // one column short of 3 x 320
+        {true, 0, {300, 200}, 1},                               // never below scale 1
+        {true, 2, {1280, 1024}, 2},  {true, 4, {1280, 1024}, 4},
+        {true, 5, {1280, 1024}, 4}, // too large: the largest that fits
+        {false, 7, {800, 600}, 2},   {true, 3, {300, 200}, 1},
     };
-    for (const FirstSizeCase &c : cases) {
-        const Size got = first_window_size(c.aspect, c.scale, c.room);
-        EXPECT_EQ(got.w, c.expected.w) << c.room.w << "x" << c.room.h << " scale " << c.scale;
-        EXPECT_EQ(got.h, c.expected.h) << c.room.w << "x" << c.room.h << " scale " << c.scale;
-    }
+    for (const ScaleCase &c : cases)
+        EXPECT_EQ(window_scale(c.aspect, c.asked, c.room), c.expected)
+            << c.room.w << "x" << c.room.h << " asked " << c.asked << (c.aspect ? " 4:3" : " square");
 }
 
 struct LetterboxCase {
@@ -62,15 +60,18 @@ TEST(WindowLayout, LetterboxCentresTheLargestAreaOfThePicturesShape)
 TEST(WindowLayout, PrescaleCoversTheAreaWithWholePixels)
 {
     const struct {
-        Size area, expected;
+        Size area, source, expected;
     } cases[] = {
-        {{1280, 960}, {4, 5}}, // 4.8 rows per frame row: 5, then smoothed down
-        {{1440, 1080}, {5, 6}}, {{1280, 800}, {4, 4}}, {{320, 240}, {1, 2}}, {{100, 60}, {1, 1}},
+        {{1280, 960}, {320, 200}, {4, 5}}, // 4.8 rows per frame row: 5, then smoothed down
+        {{1440, 1080}, {320, 200}, {5, 6}}, {{1280, 800}, {320, 200}, {4, 4}},
+        {{320, 240}, {320, 200}, {1, 2}},   {{100, 60}, {320, 200}, {1, 1}},
+        {{1280, 960}, {640, 400}, {2, 3}}, // the text screen: 2.4 rows per row
+        {{640, 400}, {640, 400}, {1, 1}},
     };
     for (const auto &c : cases) {
-        const Size got = prescale_factors(c.area);
-        EXPECT_EQ(got.w, c.expected.w) << c.area.w << "x" << c.area.h;
-        EXPECT_EQ(got.h, c.expected.h) << c.area.w << "x" << c.area.h;
+        const Size got = prescale_factors(c.area, c.source);
+        EXPECT_EQ(got.w, c.expected.w) << c.area.w << "x" << c.area.h << " of " << c.source.w;
+        EXPECT_EQ(got.h, c.expected.h) << c.area.w << "x" << c.area.h << " of " << c.source.w;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "driver/interactive_loop.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "display/fps_overlay.h"
 #include "display/frame_timer.h"
@@ -8,6 +9,7 @@
 #include "driver/view_commands.h"
 #include "platform/services/keyboard.h"
 #include "platform/services/scan_codes.h"
+#include "platform/services/title.h"
 
 namespace {
 
@@ -20,6 +22,14 @@ void read_key(ViewState &view)
         apply_extended_key(view, getch());
     else
         apply_key(view, code);
+}
+
+// The window's title: the method, the filter and the frame rate just counted.
+void show_title(const ViewState &view)
+{
+    char title[80];
+    std::snprintf(title, sizeof title, "%s, %s, %d fps", method_name(view), filter_name(view), view.frames);
+    set_title(title);
 }
 
 } // namespace
@@ -43,6 +53,7 @@ void interactive_loop()
         ++view.frames;
         if (second_flag) {
             print_fps(view.frames);
+            show_title(view);
             second_flag = 0;
             view.frames = 0;
         }

@@ -16,6 +16,19 @@ constexpr double FULL_TURN = 6.28318;
 // Every command adds a double constant and rounds back to single precision.
 void add(float &value, double step) { value = static_cast<float>(static_cast<double>(value) + step); }
 
+// The names the window's title gives them, by method.
+constexpr const char *METHOD_NAMES[] = {"I fixed point", "F floating point", "M mathematical",
+                                        "W drawing nothing"};
+
+// By filter, then colour and grayscale: the filter table of the loop.
+constexpr const char *FILTER_NAMES[][2] = {
+    {"no filter", "no filter"},
+    {"no filter", "no filter"},
+    {"colour bilinear", "grayscale bilinear"},
+    {"accurate colour bilinear", "grayscale trilinear"},
+    {"no filter", "grayscale hyperlinear"}, // colour mode has no fourth filter
+};
+
 } // namespace
 
 ViewState initial_view_state()
@@ -119,3 +132,6 @@ void filter_view(const ViewState &view, const FilterPath &path)
 
 void draw_view(const ViewState &view) { draw_view(view, rotate_scale_path()); }
 void filter_view(const ViewState &view) { filter_view(view, filter_path()); }
+
+const char *method_name(const ViewState &view) { return METHOD_NAMES[view.method]; }
+const char *filter_name(const ViewState &view) { return FILTER_NAMES[view.filter][view.grayscale]; }

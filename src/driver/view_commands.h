@@ -17,3 +17,7 @@ void draw_view(const ViewState &view);
 void filter_view(const ViewState &view);
 void draw_view(const ViewState &view, const RotateScalePath &path);
 void filter_view(const ViewState &view, const FilterPath &path);
+
+// What they are called, for the window's title.
+const char *method_name(const ViewState &view);
+const char *filter_name(const ViewState &view);

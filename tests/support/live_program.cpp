@@ -43,7 +43,7 @@ std::vector<std::string> environment_with(const std::vector<std::string> &extra)
 } // namespace
 
 LiveProgram::LiveProgram(const std::vector<std::string> &args, const std::vector<std::string> &env_extra,
-                         const std::string &folder)
+                         const std::string &folder, Stdin input)
     : out_path_(folder + "/stdout.txt"), err_path_(folder + "/stderr.txt")
 {
     int fds[2];
@@ -52,7 +52,10 @@ LiveProgram::LiveProgram(const std::vector<std::string> &args, const std::vector
     stdin_ = fds[1];
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    if (input == Stdin::PIPE)
+        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
@@ -89,6 +92,12 @@ void LiveProgram::type(const std::string &keys)
 {
     if (::write(stdin_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
         throw std::runtime_error("LiveProgram: cannot write to the program's standard input");
+}
+
+void LiveProgram::signal(int sig)
+{
+    if (pid_ > 0)
+        ::kill(pid_, sig);
 }
 
 int LiveProgram::wait(int timeout_s)

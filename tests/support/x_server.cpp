@@ -1,7 +1,7 @@
 #include "x_server.h"
 
 #include <X11/Xlib.h>
-#include <dlfcn.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -62,35 +62,32 @@ std::string start_xvfb(int width, int height, int &pid)
     return ":" + number;
 }
 
-// The close button's message, sent with libX11 itself, which every X client
-// machine has (SDL loads it the same way).
+// A connection of the test's own to the server, for what the X tools do not do.
+struct Connection {
+    Display *display;
+    explicit Connection(const std::string &name) : display(XOpenDisplay(name.c_str()))
+    {
+        if (!display)
+            fail("cannot open display " + name);
+    }
+    ~Connection() { XCloseDisplay(display); }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+};
+
+// The close button's message.
 void send_delete_window(const std::string &display, unsigned long window)
 {
-    void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!x11)
-        fail(std::string("cannot load libX11: ") + dlerror());
-    const auto open = reinterpret_cast<Display *(*)(const char *)>(dlsym(x11, "XOpenDisplay"));
-    const auto atom = reinterpret_cast<Atom (*)(Display *, const char *, Bool)>(dlsym(x11, "XInternAtom"));
-    const auto send =
-        reinterpret_cast<Status (*)(Display *, Window, Bool, long, XEvent *)>(dlsym(x11, "XSendEvent"));
-    const auto sync = reinterpret_cast<int (*)(Display *, Bool)>(dlsym(x11, "XSync"));
-    const auto close = reinterpret_cast<int (*)(Display *)>(dlsym(x11, "XCloseDisplay"));
-    Display *d = open && atom && send && sync && close ? open(display.c_str()) : nullptr;
-    if (!d) {
-        dlclose(x11);
-        fail("cannot open display " + display);
-    }
+    Connection x(display);
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = atom(d, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(x.display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(atom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x.display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    send(d, window, False, NoEventMask, &event);
-    sync(d, False);
-    close(d);
-    dlclose(x11);
+    XSendEvent(x.display, window, False, NoEventMask, &event);
+    XSync(x.display, False);
 }
 
 // P6 PPM: "P6", width, height, maximum value, one whitespace, the pixels.
@@ -171,7 +168,7 @@ std::string XServer::run(const std::vector<std::string> &argv, int timeout_s) co
 std::string XServer::wait_for_window(const std::string &name, int timeout_s) const
 {
     std::string id =
-        run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + name + "$"}, timeout_s);
+        run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + name + "( |$)"}, timeout_s);
     id = id.substr(0, id.find('\n'));
     if (id.empty())
         fail("no window named " + name);
@@ -201,6 +198,27 @@ WindowGeometry XServer::geometry(const std::string &window) const
     return g;
 }
 
+std::string XServer::name(const std::string &window) const
+{
+    std::string title = run({"xdotool", "getwindowname", window});
+    if (!title.empty() && title.back() == '\n')
+        title.pop_back();
+    return title;
+}
+
+std::string XServer::wait_for_title(const std::string &window, const std::string &prefix, int timeout_s) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+    for (;;) {
+        const std::string title = name(window);
+        if (title.starts_with(prefix))
+            return title;
+        if (std::chrono::steady_clock::now() > deadline)
+            fail("window " + window + " is still called \"" + title + "\", not \"" + prefix + "...\"");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 void XServer::key(const std::string &window, const std::string &keys) const
 {
     run({"xdotool", "key", "--window", window, keys});
@@ -214,4 +232,28 @@ void XServer::close_window(const std::string &window) const
 ScreenCapture XServer::capture() const
 {
     return parse_ppm(run({"import", "-window", "root", "-depth", "8", "ppm:-"}));
+}
+
+PictureChanges XServer::watch(const std::string &window, const WindowGeometry &part, double seconds) const
+{
+    Connection x(display_);
+    const Window id = std::stoul(window);
+    PictureChanges seen;
+    std::string last, now;
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        XImage *image = XGetImage(x.display, id, part.x, part.y, static_cast<unsigned>(part.width),
+                                  static_cast<unsigned>(part.height), AllPlanes, ZPixmap);
+        if (!image)
+            fail("cannot read window " + window);
+        now.assign(image->data, static_cast<size_t>(image->bytes_per_line) * part.height);
+        XDestroyImage(image);
+        if (seen.samples > 0 && now != last)
+            ++seen.changes;
+        ++seen.samples;
+        last.swap(now);
+    }
+    seen.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return seen;
 }

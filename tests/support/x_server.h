@@ -1,7 +1,9 @@
 // An X server of a test's own (Xvfb on a display number it picks itself, so
 // suites can run side by side) and the X tools that look at it and drive it:
 // xdotool for windows and key events, ImageMagick's import for what the
-// screen shows, xprop and evilwm when a window manager is wanted.
+// screen shows, xprop and evilwm when a window manager is wanted, and a
+// connection of its own (libX11) for the close button and for watching a
+// window's picture change.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,6 +11,16 @@
 
 struct WindowGeometry {
     int x = 0, y = 0, width = 0, height = 0;
+};
+
+// What an X client of the test's own saw of a part of a window, reading it
+// back again and again as fast as the server answers.
+struct PictureChanges {
+    int samples = 0;
+    int changes = 0; // samples that differ from the one before
+    double seconds = 0;
+
+    double per_second() const { return seconds > 0 ? changes / seconds : 0; }
 };
 
 struct ScreenCapture {
@@ -30,15 +42,23 @@ public:
 
     const std::string &display() const { return display_; } // ":N"
 
-    // Waits (up to timeout_s) for a visible window of that exact name and
-    // returns its id; throws when none appears.
+    // Waits (up to timeout_s) for a visible window whose title is name, alone
+    // or followed by a space and more, and returns its id; throws when none
+    // appears.
     std::string wait_for_window(const std::string &name, int timeout_s = 120) const;
     WindowGeometry geometry(const std::string &window) const;
+    std::string name(const std::string &window) const; // its title
+    // Waits (up to timeout_s) until the window's title starts with prefix and
+    // returns it; throws when it does not.
+    std::string wait_for_title(const std::string &window, const std::string &prefix,
+                               int timeout_s = 120) const;
     // Key events through xdotool, sent to the window: "y", "Escape", "alt+Return".
     void key(const std::string &window, const std::string &keys) const;
     // What the window manager's close button sends: WM_DELETE_WINDOW.
     void close_window(const std::string &window) const;
     ScreenCapture capture() const; // the whole screen
+    // Watches part (in the window's own coordinates) for seconds.
+    PictureChanges watch(const std::string &window, const WindowGeometry &part, double seconds) const;
 
 private:
     std::string run(const std::vector<std::string> &argv, int timeout_s = 60) const;

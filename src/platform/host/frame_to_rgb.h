@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/machine/vga.h"
+
 // Writes the 320 x 200 frame as 0xAARRGGBB pixels (alpha 255), rows pitch
 // bytes apart.
-void frame_to_rgb(uint32_t *pixels, int pitch);
+void frame_to_rgb(const uint8_t *frame, const vga::Dac &dac, uint8_t mask, uint32_t *pixels, int pitch);

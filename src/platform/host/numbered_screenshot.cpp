@@ -30,10 +30,10 @@ int rename_without_replacing(const char *from, const char *to)
 
 // The picture is written once; the numbers are then tried in turn, so that
 // a name another quilven claims at the same moment is never replaced.
-void save_numbered_screenshot()
+void save_numbered_screenshot(const uint8_t *frame, const vga::Dac &dac)
 {
     std::string draft;
-    if (const int error = write_draft(".", std::nullopt, draft)) {
+    if (const int error = write_draft(".", std::nullopt, frame, dac, draft)) {
         report_screenshot_failure(std::string("no screenshot saved: ") + std::strerror(error));
         return;
     }

@@ -1,15 +1,10 @@
 #include "platform/host/pc.h"
 
-#include <cstdio>
+PC::PC() : settings(read_settings()), video(make_video_backend(settings, scanout)) {}
 
-PC::PC() : settings(read_settings())
-{
-    // Console output shows as it is printed, progress dots included.
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    video = make_video_backend(settings);
-}
-
-PC::~PC() = default;
+// The program's thread has stopped writing the screen: the display shows it
+// as it is before it closes.
+PC::~PC() { scanout.last_picture(); }
 
 PC &pc()
 {

@@ -49,7 +49,7 @@ void no_flush(png_structp) {}
 void on_png_warning(png_structp, png_const_charp) {}
 
 // The screen as a PNG into fd: 0, or why not.
-int write_png(int fd)
+int write_png(int fd, const uint8_t *frame, const vga::Dac &dac)
 {
     PngOutput out{fd, 0};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
@@ -66,12 +66,10 @@ int write_png(int fd)
     png_set_IHDR(png, info, vga::FRAME_WIDTH, vga::FRAME_HEIGHT, 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[256];
-    const vga::Dac &dac = vga::dac();
     for (int i = 0; i < 256; ++i)
         colours[i] = {vga::widen(dac.rgb[i][0]), vga::widen(dac.rgb[i][1]), vga::widen(dac.rgb[i][2])};
     png_set_PLTE(png, info, colours, 256);
     png_write_info(png, info);
-    uint8_t *frame = vga::frame_buffer();
     for (int y = 0; y < vga::FRAME_HEIGHT; ++y)
         png_write_row(png, frame + y * vga::FRAME_WIDTH);
     png_write_end(png, info);
@@ -110,7 +108,8 @@ bool is_picture(const struct stat &file)
 
 } // namespace
 
-int write_draft(const std::string &folder, std::optional<mode_t> mode, std::string &draft)
+int write_draft(const std::string &folder, std::optional<mode_t> mode, const uint8_t *frame,
+                const vga::Dac &dac, std::string &draft)
 {
     const int fd = create_draft(folder, draft);
     if (fd < 0)
@@ -121,7 +120,7 @@ int write_draft(const std::string &folder, std::optional<mode_t> mode, std::stri
         if (mode && fchmod(fd, *mode) != 0)
             error = errno;
         if (error == 0)
-            error = write_png(fd);
+            error = write_png(fd, frame, dac);
         if (error == 0 && fsync(fd) != 0)
             error = errno;
     }
@@ -138,7 +137,7 @@ void report_screenshot_failure(const std::string &message)
     fail_at_normal_end();
 }
 
-bool save_screenshot(const char *path)
+bool save_screenshot(const char *path, const uint8_t *frame, const vga::Dac &dac)
 {
     const std::string target = resolved(path);
     std::optional<mode_t> mode;
@@ -156,7 +155,7 @@ bool save_screenshot(const char *path)
     const std::filesystem::path folder = std::filesystem::path(target).parent_path();
     std::string draft;
     if (error == 0)
-        error = write_draft(folder.empty() ? "." : folder.string(), mode, draft);
+        error = write_draft(folder.empty() ? "." : folder.string(), mode, frame, dac, draft);
     if (error == 0 && rename(draft.c_str(), target.c_str()) != 0) {
         error = errno;
         unlink(draft.c_str());

@@ -10,20 +10,25 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
-// Writes the current screen to path, replacing the file there, but never the
-// picture the program is showing; false when it could not.
-bool save_screenshot(const char *path);
+#include "platform/machine/vga.h"
+
+// Writes frame (64000 indices) with dac's colours to path, replacing the file
+// there, but never the picture the program is showing; false when it could
+// not.
+bool save_screenshot(const char *path, const uint8_t *frame, const vga::Dac &dac);
 
 // The file open on fd is the program's picture: no screenshot replaces it.
 void keep_from_screenshots(int fd);
 
-// The current screen in a new hidden file in folder, with the mode given or
-// the one a new file gets; 0 and its path in draft, or why not (an errno
-// value), and then no file.
-int write_draft(const std::string &folder, std::optional<mode_t> mode, std::string &draft);
+// The screen of frame and dac in a new hidden file in folder, with the mode
+// given or the one a new file gets; 0 and its path in draft, or why not (an
+// errno value), and then no file.
+int write_draft(const std::string &folder, std::optional<mode_t> mode, const uint8_t *frame,
+                const vga::Dac &dac, std::string &draft);
 
 // Says on stderr that the screenshot the user asked for is not there, and
 // why; the normal end then has status 2.

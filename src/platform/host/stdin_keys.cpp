@@ -164,9 +164,6 @@ void StdinKeys::poll(int timeout_ms)
 {
     if (!ended_)
         read_input(timeout_ms);
-    // Input that has ended or failed gives ESC for ever, so a run always ends.
-    if (ended_)
-        key_queue_push(KEY_ESC);
 }
 
 void StdinKeys::read_input(int timeout_ms)

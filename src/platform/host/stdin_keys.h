@@ -1,7 +1,8 @@
 // Standard input as a keyboard. From a terminal, keys arrive as the terminal
 // encodes them and are translated to PC codes. From a pipe or a file, every
-// byte is one PC code as it stands. Once the input has ended, or failed (a
-// terminal that has gone away), every read gives ESC, so a run always ends.
+// byte is one PC code as it stands. The input may end, or fail (a terminal
+// that has gone away); what follows then is the keyboard's to say
+// (platform/services/keyboard.cpp).
 #pragma once
 #include <chrono>
 #include <string>
@@ -30,6 +31,9 @@ public:
     // most timeout_ms for it. Returns at once when nothing is there and
     // timeout_ms is 0.
     void poll(int timeout_ms);
+
+    // The input has ended or failed: no key will come from it.
+    bool exhausted() const { return ended_; }
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -5,9 +5,7 @@
 namespace {
 class Headless final : public VideoBackend {
 public:
-    void enter_graphics() override {}
-    void leave_graphics() override {}
-    void poll(int) override {}
+    bool has_keyboard() const override { return false; }
 };
 } // namespace
 

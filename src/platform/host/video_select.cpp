@@ -2,7 +2,7 @@
 
 #include "platform/host/video_backend.h"
 
-std::unique_ptr<VideoBackend> make_video_backend(const Settings &settings)
+std::unique_ptr<VideoBackend> make_video_backend(const Settings &settings, Scanout &screen)
 {
     if (settings.video == "none")
         return make_headless_backend();
@@ -11,7 +11,7 @@ std::unique_ptr<VideoBackend> make_video_backend(const Settings &settings)
                      settings.video.c_str());
         return make_headless_backend();
     }
-    if (std::unique_ptr<VideoBackend> window = make_window_backend(settings))
+    if (std::unique_ptr<VideoBackend> window = make_window_backend(settings, screen))
         return window;
     return make_headless_backend();
 }

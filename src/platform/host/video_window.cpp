@@ -1,35 +1,30 @@
-// The window backend: mode 13h in an SDL2 window.
+// The window backend: the PC's monitor, an SDL2 window on a thread of its
+// own from power-on to power-off.
 //
-// How a frame reaches the screen: the program copies composite into the VGA
-// frame buffer. At most 70 times a second the poll behind kbhit turns the
-// frame buffer into 32-bit pixels through the pixel mask and the DAC
-// (frame_to_rgb), uploads them into a streaming texture, repeats every pixel
-// a whole number of times into a prescale texture, and draws that, smoothed,
-// into the largest area of the picture's shape that the window has room for.
-// Whole-pixel repeats before the smoothing give every row and column the same
-// height and width at any window size, where plain nearest sampling would mix
-// rows of 4 and 5 pixels; smoothing then blends only where two rows meet.
-// Nothing waits for vsync, so the frame loop stays unpaced, and the window's
-// work takes at most a fortieth of the loop's time: where presenting is slow
-// (a software renderer, a virtual X server) the picture is updated less often
-// than 70 times a second, so that the frame rate the program measures stays
-// what the method costs. Every SDL call comes from the program's own thread,
-// through the PC.
+// How a screen reaches it: the thread asks the scanout for the screen once
+// a refresh, 70 times a second, and the program's thread hands over a copy
+// at its next keyboard poll (text changes as they are printed). The thread
+// converts and presents the copy (window_canvas.h), pumps the window's events
+// and turns keys into PC codes for the keyboard queue. It presents a screen
+// as soon as it has it and then waits for the next refresh; where presenting
+// takes longer than a refresh it presents as fast as it goes. Nothing of this
+// runs on the program's thread, which never waits for the window: the frame
+// rate the program measures is what the method costs. SDL is initialised,
+// used and shut down on this thread alone.
 #include <SDL.h>
 
-#include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <future>
 #include <string>
+#include <thread>
 
-#include "platform/host/frame_to_rgb.h"
 #include "platform/host/key_queue.h"
-#include "platform/services/scan_codes.h"
 #include "platform/host/numbered_screenshot.h"
 #include "platform/host/video_backend.h"
+#include "platform/host/window_canvas.h"
 #include "platform/host/window_keys.h"
 #include "platform/host/window_layout.h"
 #include "platform/machine/vga.h"
@@ -37,182 +32,146 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto PRESENT_INTERVAL = std::chrono::microseconds(1000000 / 70); // the VGA's refresh
-constexpr auto EVENT_INTERVAL = std::chrono::milliseconds(1); // asking X for events costs a system call
-// The loop runs at least 40 times as long as the window works. Measured on a
-// virtual X server, presents also slow the loop down after they return (the
-// server takes in the picture beside it), so the share is kept well below
-// the frame rate's noise.
-constexpr int WORK_SHARE = 40;
-
-struct SdlDestroy {
-    void operator()(SDL_Window *w) const { SDL_DestroyWindow(w); }
-    void operator()(SDL_Renderer *r) const { SDL_DestroyRenderer(r); }
-    void operator()(SDL_Texture *t) const { SDL_DestroyTexture(t); }
-};
-template <typename T>
-using Sdl = std::unique_ptr<T, SdlDestroy>;
+constexpr auto REFRESH = std::chrono::microseconds(1000000 / 70); // the VGA's refresh
+const char NAME[] = "quilven";
 
 class Window final : public VideoBackend {
 public:
-    explicit Window(const Settings &settings)
-        : aspect_(settings.aspect), scale_(settings.scale), fullscreen_(settings.fullscreen)
-    {
-    }
-    ~Window() override
-    {
-        close();
-        SDL_Quit();
-    }
+    Window(const Settings &settings, Scanout &screen);
+    ~Window() override;
+    bool has_keyboard() const override { return true; }
 
-    void enter_graphics() override { open(); }
-
-    void leave_graphics() override
-    {
-        if (!window_)
-            return;
-        present(); // the last frame is on the screen when the window goes
-        close();
-    }
-
-    void poll(int) override
-    {
-        if (!window_)
-            return;
-        const Clock::time_point now = Clock::now();
-        bool worked = false;
-        if (now - last_events_ >= EVENT_INTERVAL) {
-            last_events_ = now;
-            SDL_Event event;
-            while (SDL_PollEvent(&event))
-                handle(event);
-            worked = true;
-        }
-        if (now - last_present_ >= std::max<Clock::duration>(PRESENT_INTERVAL, busy_ * WORK_SHARE)) {
-            last_present_ = now;
-            busy_ = Clock::duration::zero();
-            present();
-            worked = true;
-        }
-        // All time in SDL counts: the X server may take in a picture only
-        // while later events are asked for.
-        if (worked)
-            busy_ += Clock::now() - now;
-    }
+    // Empty once the window is open, or why it could not open (the thread has
+    // ended then).
+    std::string wait_until_open() { return opened_.get_future().get(); }
 
 private:
-    void open();
-    void close();
-    void fit();
-    void present();
+    void run();
+    std::string open();
+    void show_title();
     void handle(const SDL_Event &event);
     void toggle_fullscreen();
 
-    const bool aspect_;
-    const int scale_;
-    const bool fullscreen_;
+    const Settings settings_;
+    Scanout &screen_;
+    std::promise<std::string> opened_;
+    std::atomic<bool> stopping_{false};
+    // The thread's own from here on.
     WindowKeys keys_;
     Sdl<SDL_Window> window_;
     Sdl<SDL_Renderer> renderer_;
-    Sdl<SDL_Texture> frame_;     // 320 x 200, what the card shows
-    Sdl<SDL_Texture> prescaled_; // frame_ with each pixel repeated; none without render targets
-    Size factors_{0, 0};
-    SDL_Rect area_{0, 0, 0, 0}; // where the picture goes, in output pixels
-    Clock::time_point last_present_;
-    Clock::time_point last_events_;
-    Clock::duration busy_{0}; // time spent in SDL since the last present began
+    std::unique_ptr<WindowCanvas> canvas_;
+    ScreenCopy shown_;    // the screen on show
+    uint64_t seen_ = 0;   // the scanout's count of it
+    bool redraw_ = true;  // the window needs the picture again
+    bool closed_ = false; // the close button was pressed: hidden, drawing nothing
+    std::string title_ = NAME;
+    std::thread thread_; // last: starts when the rest is there
 };
 
-void Window::open()
+Window::Window(const Settings &settings, Scanout &screen)
+    : settings_(settings), screen_(screen), thread_([this] { run(); })
 {
+}
+
+// The program's thread has published the last screen (PC::~PC): the
+// monitor shows it, closes the window and ends.
+Window::~Window()
+{
+    stopping_.store(true, std::memory_order_release);
+    thread_.join();
+}
+
+void Window::run()
+{
+    const std::string why = open();
+    if (!why.empty()) {
+        canvas_.reset();
+        renderer_.reset();
+        window_.reset();
+        SDL_Quit();
+        opened_.set_value(why);
+        return;
+    }
+    opened_.set_value("");
+    Clock::time_point refresh = Clock::now();
+    for (;;) {
+        const bool last = stopping_.load(std::memory_order_acquire);
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            handle(event);
+        // The newest screen as soon as there is one, within this refresh.
+        if (screen_.take(shown_, seen_, last ? Clock::now() : refresh + REFRESH)) {
+            redraw_ |= canvas_->show(shown_);
+            show_title();
+        }
+        if (redraw_ && !closed_) {
+            canvas_->draw();
+            redraw_ = false;
+        }
+        if (last)
+            break;
+        refresh += REFRESH;
+        const Clock::time_point now = Clock::now();
+        if (refresh < now)
+            refresh = now; // presenting is slower than the refresh: as fast as it goes
+        else
+            std::this_thread::sleep_until(refresh);
+    }
+    canvas_.reset();
+    renderer_.reset();
+    window_.reset();
+    SDL_Quit();
+}
+
+std::string Window::open()
+{
+    // The terminal's signal handlers stay in charge.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Only the displays named: a display that cannot be reached must not
+    // send SDL on to the console's frame buffer (SDL_VIDEODRIVER still wins).
+    const char *x11 = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string drivers = x11 && *x11 ? "x11" : "";
+    if (wayland && *wayland)
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        return std::string("cannot start SDL video (") + SDL_GetError() +
+               "); running headless (check DISPLAY, or set QUILVEN_VIDEO=none)";
+
     SDL_Rect room;
     if (SDL_GetDisplayUsableBounds(0, &room) != 0 && SDL_GetDisplayBounds(0, &room) != 0)
         room = {0, 0, vga::FRAME_WIDTH, vga::FRAME_HEIGHT};
-    const Size size = first_window_size(aspect_, scale_, {room.w, room.h});
+    const int scale = window_scale(settings_.aspect, settings_.scale, {room.w, room.h});
+    if (settings_.scale > 0 && scale != settings_.scale)
+        std::fprintf(stderr, "quilven: QUILVEN_SCALE=%d does not fit the screen (%d x %d); using %d\n",
+                     settings_.scale, room.w, room.h, scale);
+    const Size shape = picture_shape(settings_.aspect);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullscreen_)
+    if (settings_.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_.reset(
-        SDL_CreateWindow("quilven", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags));
+    window_.reset(SDL_CreateWindow(NAME, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shape.w * scale,
+                                   shape.h * scale, flags));
     if (window_)
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-    if (renderer_)
-        frame_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       vga::FRAME_WIDTH, vga::FRAME_HEIGHT));
-    if (!frame_) {
-        std::fprintf(stderr, "quilven: cannot open the window (%s); going on without it\n", SDL_GetError());
-        close();
-        return;
-    }
-    SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
+    if (!renderer_)
+        return std::string("cannot open the window (") + SDL_GetError() + "); running headless";
+    canvas_ = std::make_unique<WindowCanvas>(renderer_.get(), settings_.aspect);
     SDL_StartTextInput();
-    fit();
-    last_events_ = last_present_ = Clock::now() - PRESENT_INTERVAL;
-    busy_ = Clock::duration::zero();
+    return "";
 }
 
-void Window::close()
+// The program's own words beside the name while it draws frames.
+void Window::show_title()
 {
-    prescaled_.reset();
-    frame_.reset();
-    renderer_.reset();
-    window_.reset();
-    factors_ = {0, 0};
-}
-
-// Finds the picture's place for the window's size in pixels (which a
-// high-DPI display makes larger than its size in points) and the prescale
-// that covers it.
-void Window::fit()
-{
-    Size out{0, 0};
-    SDL_GetRendererOutputSize(renderer_.get(), &out.w, &out.h);
-    const Rect r = letterbox(aspect_, out);
-    area_ = {r.x, r.y, r.w, r.h};
-    Size factors = prescale_factors({r.w, r.h});
-    // At a whole multiple nearest sampling is even already; without render
-    // targets it is all there is.
-    if ((factors.w * vga::FRAME_WIDTH == r.w && factors.h * vga::FRAME_HEIGHT == r.h) ||
-        !SDL_RenderTargetSupported(renderer_.get())) {
-        prescaled_.reset();
-        return;
+    const std::string title = shown_.mode == vga::MODE_13H && !shown_.title.empty()
+                                  ? std::string(NAME) + " - " + shown_.title
+                                  : std::string(NAME);
+    if (title != title_) {
+        title_ = title;
+        SDL_SetWindowTitle(window_.get(), title_.c_str());
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_.get(), &info) == 0) {
-        if (info.max_texture_width > 0 && factors.w * vga::FRAME_WIDTH > info.max_texture_width)
-            factors.w = info.max_texture_width / vga::FRAME_WIDTH;
-        if (info.max_texture_height > 0 && factors.h * vga::FRAME_HEIGHT > info.max_texture_height)
-            factors.h = info.max_texture_height / vga::FRAME_HEIGHT;
-    }
-    if (prescaled_ && factors.w == factors_.w && factors.h == factors_.h)
-        return;
-    factors_ = factors;
-    prescaled_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                       factors.w * vga::FRAME_WIDTH, factors.h * vga::FRAME_HEIGHT));
-    if (prescaled_)
-        SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
-}
-
-void Window::present()
-{
-    void *pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(frame_.get(), nullptr, &pixels, &pitch) != 0)
-        return;
-    frame_to_rgb(static_cast<uint32_t *>(pixels), pitch);
-    SDL_UnlockTexture(frame_.get());
-
-    SDL_Renderer *r = renderer_.get();
-    SDL_Texture *picture = frame_.get();
-    if (prescaled_ && SDL_SetRenderTarget(r, prescaled_.get()) == 0) {
-        SDL_RenderCopy(r, frame_.get(), nullptr, nullptr);
-        SDL_SetRenderTarget(r, nullptr);
-        picture = prescaled_.get();
-    }
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    SDL_RenderCopy(r, picture, nullptr, &area_);
-    SDL_RenderPresent(r);
 }
 
 void Window::handle(const SDL_Event &event)
@@ -221,8 +180,12 @@ void Window::handle(const SDL_Event &event)
     case SDL_KEYDOWN: {
         const SDL_Keysym &key = event.key.keysym;
         if (key.scancode == SDL_SCANCODE_F12) {
-            if (!event.key.repeat)
-                save_numbered_screenshot();
+            if (event.key.repeat)
+                break;
+            if (shown_.mode == vga::MODE_13H)
+                save_numbered_screenshot(shown_.frame.data(), shown_.dac);
+            else
+                std::fprintf(stderr, "quilven: no screenshot saved: the screen is in text mode\n");
         } else if ((key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER) &&
                    (key.mod & KMOD_ALT)) {
             if (!event.key.repeat)
@@ -234,15 +197,21 @@ void Window::handle(const SDL_Event &event)
     }
     case SDL_TEXTINPUT: keys_.text(event.text.text); break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-            key_queue_push(KEY_ESC); // closing the window is ESC
-        else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            fit();
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            // Closing the window ends the PC: it goes at once, and every key
+            // read from now on is ESC.
+            SDL_HideWindow(window_.get());
+            closed_ = true;
+            key_queue_end();
+        } else {
+            redraw_ = true; // resized, exposed, shown: the picture again
+        }
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-        prescaled_.reset(); // lost with the device; fit makes it anew
-        fit();
+        canvas_->lost();
+        canvas_->show(shown_);
+        redraw_ = true;
         break;
     default: break;
     }
@@ -253,11 +222,12 @@ void Window::toggle_fullscreen()
     const bool full =
         (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    redraw_ = true;
 }
 
 } // namespace
 
-std::unique_ptr<VideoBackend> make_window_backend(const Settings &settings)
+std::unique_ptr<VideoBackend> make_window_backend(const Settings &settings, Scanout &screen)
 {
     const char *x11 = std::getenv("DISPLAY");
     const char *wayland = std::getenv("WAYLAND_DISPLAY");
@@ -267,22 +237,10 @@ std::unique_ptr<VideoBackend> make_window_backend(const Settings &settings)
                      "(set DISPLAY for a window, or QUILVEN_VIDEO=none)\n");
         return nullptr;
     }
-    // The terminal's signal handlers stay in charge, and presenting never waits.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    // Only the displays named: a display that cannot be reached must not
-    // send SDL on to the console's frame buffer (SDL_VIDEODRIVER still wins).
-    std::string drivers = x11 && *x11 ? "x11" : "";
-    if (wayland && *wayland)
-        drivers += drivers.empty() ? "wayland" : ",wayland";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr,
-                     "quilven: cannot start SDL video (%s); running headless "
-                     "(check DISPLAY, or set QUILVEN_VIDEO=none)\n",
-                     SDL_GetError());
-        SDL_Quit();
-        return nullptr;
-    }
-    return std::make_unique<Window>(settings);
+    auto window = std::make_unique<Window>(settings, screen);
+    const std::string why = window->wait_until_open();
+    if (why.empty())
+        return window;
+    std::fprintf(stderr, "quilven: %s\n", why.c_str());
+    return nullptr;
 }

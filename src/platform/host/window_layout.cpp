@@ -8,12 +8,11 @@ Size picture_shape(bool aspect)
     return {vga::FRAME_WIDTH, aspect ? vga::FRAME_WIDTH * 3 / 4 : vga::FRAME_HEIGHT};
 }
 
-Size first_window_size(bool aspect, int scale, Size room)
+int window_scale(bool aspect, int asked, Size room)
 {
     const Size shape = picture_shape(aspect);
-    if (scale <= 0)
-        scale = std::max(1, std::min(room.w / shape.w, room.h / shape.h));
-    return {shape.w * scale, shape.h * scale};
+    const int fits = std::max(1, std::min(room.w / shape.w, room.h / shape.h));
+    return asked > 0 && asked <= fits ? asked : fits;
 }
 
 Rect letterbox(bool aspect, Size out)
@@ -27,8 +26,8 @@ Rect letterbox(bool aspect, Size out)
     return {(out.w - fit.w) / 2, (out.h - fit.h) / 2, fit.w, fit.h};
 }
 
-Size prescale_factors(Size area)
+Size prescale_factors(Size area, Size source)
 {
     const auto times = [](int length, int source) { return std::max(1, (length + source - 1) / source); };
-    return {times(area.w, vga::FRAME_WIDTH), times(area.h, vga::FRAME_HEIGHT)};
+    return {times(area.w, source.w), times(area.h, source.h)};
 }

@@ -1,7 +1,7 @@
-// Where the 320 x 200 picture goes in the window: its shape, the window's
-// first size, the letterbox inside whatever size the window has, and the
-// whole-pixel prescale that keeps rows and columns even when the picture is
-// then smoothed to its final size.
+// Where the picture goes in the window: its shape, the window's first size,
+// the letterbox inside whatever size the window has, and the whole-pixel
+// prescale that keeps rows and columns even when the picture is then
+// smoothed to its final size.
 #pragma once
 
 struct Size {
@@ -12,17 +12,18 @@ struct Rect {
     int x, y, w, h;
 };
 
-// The picture at scale 1: 320 x 240 as a VGA monitor shows mode 13h (4:3),
-// or 320 x 200 with square pixels.
+// The picture at scale 1: 320 x 240 as a VGA monitor shows both its modes
+// (4:3), or 320 x 200 with the square pixels of mode 13h.
 Size picture_shape(bool aspect);
 
-// scale times the shape; with scale 0 the largest whole multiple that fits
-// in room, and never less than scale 1.
-Size first_window_size(bool aspect, int scale, Size room);
+// The window's size in multiples of the shape: asked, unless it is 0 or the
+// window would not fit in room; then the largest whole multiple that fits,
+// and never less than 1.
+int window_scale(bool aspect, int asked, Size room);
 
 // The largest area of the picture's shape inside out, centred.
 Rect letterbox(bool aspect, Size out);
 
-// How many times each frame-buffer pixel is repeated across and down so that
-// the prescaled picture is at least as large as area.
-Size prescale_factors(Size area);
+// How many times each pixel of a source picture is repeated across and down
+// so that the prescaled picture is at least as large as area.
+Size prescale_factors(Size area, Size source);

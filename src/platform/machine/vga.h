@@ -1,6 +1,7 @@
 // The VGA card of the emulated PC: the mode 13h frame buffer at linear address
-// 0xA0000, the colour DAC with its write index and pixel mask, the
-// miscellaneous output register, and the current BIOS video mode.
+// 0xA0000, the 80 x 25 text screen, the colour DAC with its write index and
+// pixel mask, the miscellaneous output register, and the current BIOS video
+// mode.
 #pragma once
 #include <cstdint>
 
@@ -20,17 +21,34 @@ struct Dac {
     uint8_t rgb[256][3]; // 6-bit values as written to 3C9h
 };
 
+constexpr int TEXT_COLUMNS = 80;
+constexpr int TEXT_ROWS = 25;
+
+// Mode 03h's screen: the character at each place, as written, and the cursor.
+struct TextScreen {
+    char cells[TEXT_ROWS][TEXT_COLUMNS];
+    int row, column;
+};
+
 void port_write(uint16_t port, uint8_t value);
 
 // What the card holds right now; the video backends and tests read these.
 uint8_t *frame_buffer(); // 65536 bytes of the A000h segment
+const TextScreen &text_screen();
 const Dac &dac();
 uint8_t pixel_mask();
 uint8_t misc_output();
 uint8_t mode();
 
-// The mode-set half of the BIOS: loads the mode's defaults and clears the
-// display memory, as int 10h function 00h does.
+// The mode-set half of the BIOS: loads the mode's defaults, clears the
+// display memory and homes the cursor, as int 10h function 00h does.
 void set_mode(uint8_t mode);
+
+// The BIOS's teletype output (int 10h function 0Eh) as the C runtime's console
+// uses it: the character at the cursor, which moves on, to the next row after
+// the last column; the screen scrolls up from the last row. '\n' starts the
+// next row (the runtime writes it as CR LF), '\r' goes to the row's start,
+// '\b' one place back, '\t' on to the next multiple of 8; BEL rings nothing.
+void teletype(char c);
 
 } // namespace vga

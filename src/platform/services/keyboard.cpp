@@ -1,10 +1,14 @@
 #include "platform/services/keyboard.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 
 #include "platform/host/pc.h"
 #include "platform/host/key_queue.h"
 #include "platform/machine/vga.h"
+#include "platform/services/scan_codes.h"
 
 namespace {
 
@@ -12,33 +16,80 @@ namespace {
 // and may sleep while it does; in graphics mode a frame never waits.
 constexpr int TEXT_MODE_WAIT_MS = 1;
 
-std::deque<unsigned char> queue;
+// The queue the sources fill from their threads and the program empties.
+struct Queue {
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::deque<unsigned char> codes;
+    bool ended = false; // key_queue_end: every read that finds nothing gives ESC
+};
 
-// One turn for every source: the video backend (which may present the
-// picture and queue window keys), then standard input while nothing waits.
+Queue queue;
+
+bool waiting()
+{
+    std::lock_guard guard(queue.lock);
+    return !queue.codes.empty();
+}
+
+// When no more keys can come, every read gives ESC, so that the program
+// ends: after the window's close button, or once a pipe or file on standard
+// input has ended while no window is there to type in.
 void poll_sources(int timeout_ms)
 {
     PC &machine = pc();
-    machine.video->poll(queue.empty() ? timeout_ms : 0);
-    if (queue.empty())
+    // The program polls between frames: video memory holds a whole one.
+    machine.scanout.frame_end();
+    if (waiting())
+        return;
+    if (!machine.keys.exhausted())
         machine.keys.poll(timeout_ms);
+    const bool window = machine.video->has_keyboard();
+    std::unique_lock guard(queue.lock);
+    if (machine.keys.exhausted() && window) // standard input has nothing more to wait on
+        queue.arrived.wait_for(guard, std::chrono::milliseconds(timeout_ms),
+                               [] { return !queue.codes.empty() || queue.ended; });
+    if (queue.codes.empty() && (queue.ended || (machine.keys.exhausted() && !window)))
+        queue.codes.push_back(KEY_ESC);
+}
+
+unsigned char take()
+{
+    std::lock_guard guard(queue.lock);
+    const unsigned char code = queue.codes.front();
+    queue.codes.pop_front();
+    return code;
 }
 
 } // namespace
 
-void key_queue_push(unsigned char code) { queue.push_back(code); }
+void key_queue_push(unsigned char code)
+{
+    {
+        std::lock_guard guard(queue.lock);
+        queue.codes.push_back(code);
+    }
+    queue.arrived.notify_one();
+}
+
+void key_queue_end()
+{
+    {
+        std::lock_guard guard(queue.lock);
+        queue.ended = true;
+    }
+    queue.arrived.notify_one();
+}
 
 int kbhit()
 {
     poll_sources(vga::mode() == vga::MODE_13H ? 0 : TEXT_MODE_WAIT_MS);
-    return !queue.empty();
+    return waiting();
 }
 
 int getch()
 {
-    while (queue.empty())
+    while (!waiting())
         poll_sources(10);
-    const unsigned char code = queue.front();
-    queue.pop_front();
-    return code;
+    return take();
 }

@@ -1,0 +1,81 @@
+#include "platform/host/scanout.h"
+
+#include <algorithm>
+
+Scanout::Scanout()
+{
+    std::lock_guard guard(lock_);
+    publish();
+}
+
+void Scanout::frame_end()
+{
+    // The one cost every frame pays when no display waits: this load.
+    if (!asked_.load(std::memory_order_relaxed))
+        return;
+    std::lock_guard guard(lock_);
+    if (vga::mode() == vga::MODE_13H)
+        publish();
+}
+
+void Scanout::set_mode(uint8_t mode)
+{
+    std::lock_guard guard(lock_);
+    vga::set_mode(mode);
+    publish();
+}
+
+void Scanout::write_text(const char *text, size_t n)
+{
+    std::lock_guard guard(lock_);
+    for (size_t i = 0; i < n; ++i)
+        vga::teletype(text[i]);
+    // In graphics mode the text screen is not on show.
+    if (vga::mode() != vga::MODE_13H)
+        publish();
+}
+
+void Scanout::set_title(const char *title)
+{
+    std::lock_guard guard(lock_);
+    title_ = title;
+}
+
+void Scanout::last_picture()
+{
+    std::lock_guard guard(lock_);
+    publish();
+}
+
+void Scanout::publish()
+{
+    latest_.mode = vga::mode();
+    if (latest_.mode == vga::MODE_13H) {
+        const uint8_t *frame = vga::frame_buffer();
+        std::copy(frame, frame + vga::FRAME_BYTES, latest_.frame.begin());
+        latest_.dac = vga::dac();
+        latest_.mask = vga::pixel_mask();
+        latest_.title = title_;
+    } else {
+        latest_.text = vga::text_screen();
+    }
+    ++serial_;
+    asked_.store(false, std::memory_order_relaxed);
+    published_.notify_all();
+}
+
+bool Scanout::take(ScreenCopy &copy, uint64_t &seen, Clock::time_point until)
+{
+    std::unique_lock guard(lock_);
+    const auto fresh = [&] { return serial_ != seen; };
+    if (!fresh()) {
+        // Text changes are published as they are made; a frame waits to be asked for.
+        if (latest_.mode == vga::MODE_13H)
+            asked_.store(true, std::memory_order_relaxed);
+        if (!published_.wait_until(guard, until, fresh))
+            return false;
+    }
+    copy = latest_;
+    seen = serial_;
+    return true;
+}

@@ -1,0 +1,60 @@
+// How a display sees the card. A monitor reads video memory whenever it
+// refreshes; here that would race the program, which writes the frame buffer
+// and the DAC without a lock. So a display asks, and the program's thread
+// hands over a copy at the next frame boundary (the keyboard poll the frame
+// loop makes once a frame), when the frame buffer holds one whole frame:
+// 64000 + 768 bytes under a short lock, once per request, so at most once a
+// display's refresh, and nothing at all while no display asks. Text mode's
+// screen is written by the BIOS teletype alone, under the same lock, so each
+// change is handed over as it is made. The display converts and shows the
+// copy on its own thread and its own time.
+#pragma once
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "platform/machine/vga.h"
+
+// The screen as the card had it at one moment.
+struct ScreenCopy {
+    uint8_t mode = vga::MODE_TEXT;
+    std::array<uint8_t, vga::FRAME_BYTES> frame{}; // mode 13h
+    vga::Dac dac{};
+    uint8_t mask = 0xFF;
+    vga::TextScreen text{}; // mode 03h
+    std::string title;      // what the program last said it is doing (set_title)
+};
+
+class Scanout {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Scanout(); // publishes the power-on screen
+
+    // The program's thread.
+    void frame_end();                            // a whole frame is in video memory: hand it over if asked
+    void set_mode(uint8_t mode);                 // the BIOS mode set
+    void write_text(const char *text, size_t n); // the BIOS teletype, byte by byte
+    void set_title(const char *title);
+    void last_picture(); // power-off: the screen as it is, asked for or not
+
+    // A display's thread. Waits until `until` at most for a screen newer than
+    // the one `seen` counts, asking for one in mode 13h; true when copy and
+    // seen have been brought up to date.
+    bool take(ScreenCopy &copy, uint64_t &seen, Clock::time_point until);
+
+private:
+    void publish(); // the current mode's screen, with lock_ held
+
+    std::mutex lock_;
+    std::condition_variable published_;
+    std::atomic<bool> asked_{false}; // read without the lock by every frame_end
+    ScreenCopy latest_;
+    uint64_t serial_ = 0; // screens published so far
+    std::string title_;
+};
