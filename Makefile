@@ -3,8 +3,10 @@
 # make run   install what running needs, build, run the program on a bundled image
 # make test  install what the tests need, build, run every test, then test-tsan
 #            and test-asan
-# make test-tsan  the timer tests built with ThreadSanitizer (the timer's thread
-#            and the program's share a flag)
+# make test-tsan  the tests of what threads share, built with ThreadSanitizer:
+#            the timer (its thread and the program's share a flag) and the
+#            displays' hand-off (a display's thread takes the screen and
+#            pushes keys while the program's thread runs)
 # make test-asan  every test again, the program and the tests built with
 #            AddressSanitizer (leak checks on) and UndefinedBehaviorSanitizer
 # make fuzz  the loader under libFuzzer for FUZZ_SECONDS (default 600) from the
@@ -68,8 +70,9 @@ test: test-deps
 test-tsan: test-deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-fsanitize=thread \
 	    -DQUILVEN_BENCH=OFF >/dev/null
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target frame_timer_test
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target frame_timer_test scanout_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/frame_timer_test
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/scanout_test
 
 # The tests labelled no-asan cannot run under it: an address-space limit
 # (ASan reserves terabytes) and an allocator preloaded before its own. The
