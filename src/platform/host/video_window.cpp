@@ -25,6 +25,7 @@
 #include "platform/host/numbered_screenshot.h"
 #include "platform/host/video_backend.h"
 #include "platform/host/window_canvas.h"
+#include "platform/host/window_fullscreen.h"
 #include "platform/host/window_keys.h"
 #include "platform/host/window_layout.h"
 #include "platform/machine/vga.h"
@@ -50,7 +51,6 @@ private:
     std::string open();
     void show_title();
     void handle(const SDL_Event &event);
-    void toggle_fullscreen();
 
     const Settings settings_;
     Scanout &screen_;
@@ -61,6 +61,7 @@ private:
     Sdl<SDL_Window> window_;
     Sdl<SDL_Renderer> renderer_;
     std::unique_ptr<WindowCanvas> canvas_;
+    std::unique_ptr<WindowFullscreen> fullscreen_;
     ScreenCopy shown_;    // the screen on show
     uint64_t seen_ = 0;   // the scanout's count of it
     bool redraw_ = true;  // the window needs the picture again
@@ -118,6 +119,7 @@ void Window::run()
         else
             std::this_thread::sleep_until(refresh);
     }
+    fullscreen_.reset();
     canvas_.reset();
     renderer_.reset();
     window_.reset();
@@ -148,16 +150,16 @@ std::string Window::open()
         std::fprintf(stderr, "quilven: QUILVEN_SCALE=%d does not fit the screen (%d x %d); using %d\n",
                      settings_.scale, room.w, room.h, scale);
     const Size shape = picture_shape(settings_.aspect);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (settings_.fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_.reset(SDL_CreateWindow(NAME, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shape.w * scale,
-                                   shape.h * scale, flags));
+                                   shape.h * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (window_)
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_)
         return std::string("cannot open the window (") + SDL_GetError() + "); running headless";
     canvas_ = std::make_unique<WindowCanvas>(renderer_.get(), settings_.aspect);
+    fullscreen_ = std::make_unique<WindowFullscreen>(window_.get());
+    if (settings_.fullscreen)
+        fullscreen_->toggle();
     SDL_StartTextInput();
     return "";
 }
@@ -188,8 +190,10 @@ void Window::handle(const SDL_Event &event)
                 std::fprintf(stderr, "quilven: no screenshot saved: the screen is in text mode\n");
         } else if ((key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER) &&
                    (key.mod & KMOD_ALT)) {
-            if (!event.key.repeat)
-                toggle_fullscreen();
+            if (!event.key.repeat) {
+                fullscreen_->toggle();
+                redraw_ = true;
+            }
         } else {
             keys_.key_down(key);
         }
@@ -215,14 +219,6 @@ void Window::handle(const SDL_Event &event)
         break;
     default: break;
     }
-}
-
-void Window::toggle_fullscreen()
-{
-    const bool full =
-        (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    redraw_ = true;
 }
 
 } // namespace
