@@ -187,7 +187,7 @@ protected:
                              [&](const std::string &e) { return e.starts_with(unset); }))
                 env.push_back(unset);
         auto program = std::make_unique<LiveProgram>(std::vector<std::string>{bmp_}, env, folder_);
-        program->type("x"); // the start key comes from standard input: the window opens after it
+        program->type("x"); // the start key from standard input
         return program;
     }
 
@@ -291,43 +291,131 @@ TEST_F(Window, FirstSizeAndEveryWayToEnd)
 }
 
 // Desktop fullscreen from the start, the picture letterboxed in it with
-// black above and below, and Alt+Enter back to the window and out again.
+// black above and below, and Alt+Enter back to the window and out again,
+// the picture right each way: with a window manager, which gives
+// fullscreen, and on a bare X server, where the window covers the screen
+// itself.
 TEST_F(Window, FullscreenLetterboxesAndAltEnterToggles)
 {
-    XServer x(1280, 1024, true);
-    auto program = start(x, {"QUILVEN_FULLSCREEN=1"});
-    const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
-    const WindowGeometry full = x.geometry(window);
-    EXPECT_EQ(full.width, 1280);
-    EXPECT_EQ(full.height, 1024);
+    for (const bool window_manager : {true, false}) {
+        SCOPED_TRACE(window_manager ? "with a window manager" : "without a window manager");
+        XServer x(1280, 1024, window_manager);
+        auto program = start(x, {"QUILVEN_FULLSCREEN=1"});
+        const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
+        const auto wait_for_size = [&](int w, int h) {
+            const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
+            WindowGeometry g = x.geometry(window);
+            while ((g.width != w || g.height != h) && Clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                g = x.geometry(window);
+            }
+            EXPECT_EQ(g.width, w);
+            EXPECT_EQ(g.height, h);
+            return g;
+        };
+        const WindowGeometry full = wait_for_size(1280, 1024);
 
-    x.key(window, "y");
-    const Picture picture{full.x, full.y + 32, 1280, 960};
-    const ScreenCapture screen = capture_still_picture(x, picture);
-    for (const int row : {0, 31, 992, 1023})
-        for (const int col : {0, 640, 1279})
-            EXPECT_EQ(std::vector<uint8_t>(screen.at(col, row), screen.at(col, row) + 3),
-                      (std::vector<uint8_t>{0, 0, 0}))
-                << "letterbox at " << col << "," << row;
+        x.key(window, "y");
+        const ScreenCapture screen = capture_still_picture(x, {full.x, full.y + 32, 1280, 960});
+        for (const int row : {0, 31, 992, 1023})
+            for (const int col : {0, 640, 1279})
+                EXPECT_EQ(std::vector<uint8_t>(screen.at(col, row), screen.at(col, row) + 3),
+                          (std::vector<uint8_t>{0, 0, 0}))
+                    << "letterbox at " << col << "," << row;
 
-    const auto wait_for_size = [&](int w, int h) {
-        const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
-        WindowGeometry g = x.geometry(window);
-        while ((g.width != w || g.height != h) && Clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            g = x.geometry(window);
+        x.key(window, "alt+Return");
+        const WindowGeometry windowed = wait_for_size(1280, 960);
+        capture_still_picture(x, {windowed.x, windowed.y, windowed.width, windowed.height});
+        x.key(window, "alt+Return");
+        const WindowGeometry again = wait_for_size(1280, 1024);
+        capture_still_picture(x, {again.x, again.y + 32, 1280, 960});
+
+        x.key(window, "Escape");
+        expect_normal_end(*program);
+        expect_known_pixels(read_png(folder_ + "/last.png"), "QUILVEN_SCREENSHOT");
+    }
+}
+
+// Whether each cell of an 80 x 25 text screen shown in picture p has ink:
+// a light pixel at the middle of one of its 8 x 16 pixels (where the
+// smoothing to the window's size takes nothing from the neighbours).
+std::vector<std::string> inked_cells(const ScreenCapture &screen, const Picture &p)
+{
+    std::vector<std::string> rows;
+    for (int row = 0; row < 25; ++row) {
+        std::string cells;
+        for (int col = 0; col < 80; ++col) {
+            bool ink = false;
+            for (int y = 0; y < 16 && !ink; ++y)
+                for (int x = 0; x < 8 && !ink; ++x) {
+                    const uint8_t *rgb = screen.at(p.x + (2 * (col * 8 + x) + 1) * p.w / 1280,
+                                                   p.y + (2 * (row * 16 + y) + 1) * p.h / 800);
+                    ink = rgb[0] > 0x80 && rgb[1] > 0x80 && rgb[2] > 0x80;
+                }
+            cells += ink ? '#' : '.';
         }
-        EXPECT_EQ(g.width, w);
-        EXPECT_EQ(g.height, h);
-    };
-    x.key(window, "alt+Return");
-    wait_for_size(1280, 960);
-    x.key(window, "alt+Return");
-    wait_for_size(1280, 1024);
+        rows.push_back(cells);
+    }
+    return rows;
+}
 
+// The screen as a PC's teletype leaves it after text: lines broken after 80
+// characters, the last 25 rows, '#' where a character that is not a space
+// stands.
+std::vector<std::string> cells_of_text(const std::string &text)
+{
+    std::vector<std::string> rows{""};
+    for (const char c : text) {
+        if (c == '\n') {
+            rows.emplace_back();
+            continue;
+        }
+        if (rows.back().size() == 80)
+            rows.emplace_back();
+        rows.back() += c == ' ' ? '.' : '#';
+    }
+    if (rows.back().size() == 80)
+        rows.emplace_back();
+    while (rows.size() > 25)
+        rows.erase(rows.begin());
+    for (std::string &row : rows)
+        row.resize(80, '.');
+    rows.resize(25, std::string(80, '.'));
+    return rows;
+}
+
+// As from a desktop launcher: standard input /dev/null. The window shows the
+// start-up lines and the help screen as standard output has them, a key in
+// the window starts the loop, ESC in the window ends it as always.
+TEST_F(Window, WithoutATerminalTheWindowIsTheConsole)
+{
+    XServer x(1280, 1024);
+    LiveProgram program({bmp_},
+                        {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "QUILVEN_VIDEO", "QUILVEN_SCREENSHOT",
+                         "QUILVEN_ASPECT", "QUILVEN_SCALE", "QUILVEN_FULLSCREEN"},
+                        folder_, Stdin::DEV_NULL);
+    const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
+    const WindowGeometry g = x.geometry(window);
+    const Picture picture{g.x, g.y, g.width, g.height};
+    const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
+    while (program.out().find("to start...") == std::string::npos && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::vector<std::string> want = cells_of_text(program.out());
+    std::vector<std::string> seen = inked_cells(x.capture(), picture);
+    while (seen != want && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        seen = inked_cells(x.capture(), picture);
+    }
+    for (int row = 0; row < 25; ++row)
+        EXPECT_EQ(seen[row], want[row]) << "text row " << row;
+    if (HasFailure())
+        return; // the window did not show the console: typing into it proves nothing
+
+    x.key(window, "x");
+    x.wait_for_title(window, "quilven - ", TIMEOUT_S); // the loop counts its first second
     x.key(window, "Escape");
-    expect_normal_end(*program);
-    expect_known_pixels(read_png(folder_ + "/last.png"), "QUILVEN_SCREENSHOT");
+    expect_normal_end(program);
+    EXPECT_EQ(program.err(), "");
 }
 
 // The free-memory and free-stack figures differ from run to run.
