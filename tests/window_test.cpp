@@ -243,7 +243,9 @@ TEST_F(Window, F12TakesTheFirstFreeNumber)
     XServer x(1280, 1024);
     auto program = start(x);
     const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
+    const WindowGeometry g = x.geometry(window);
     x.key(window, "y");
+    capture_still_picture(x, {g.x, g.y, g.width, g.height}); // F12 keeps what the window shows
     x.key(window, "F12");
     wait_for_png(folder_ + "/quilven-0000.png");
     x.key(window, "F12");
@@ -254,8 +256,9 @@ TEST_F(Window, F12TakesTheFirstFreeNumber)
     expect_known_pixels(read_png(folder_ + "/last.png"), "QUILVEN_SCREENSHOT");
 }
 
-// The first size for the screen and the settings, and every way a user ends
-// the run while the window is open.
+// The first size for the screen and the settings (a scale too large for the
+// screen reduced, with a note), and every way a user ends the run while the
+// window is open.
 TEST_F(Window, FirstSizeAndEveryWayToEnd)
 {
     enum End { CLOSE_BUTTON, ESC_IN_WINDOW, ESC_ON_STDIN };
@@ -264,11 +267,19 @@ TEST_F(Window, FirstSizeAndEveryWayToEnd)
         std::vector<std::string> env;
         int w, h;
         End end;
+        std::string err = "";
     } cases[] = {
         {1280, 1024, {}, 1280, 960, CLOSE_BUTTON},
         {1280, 1024, {"QUILVEN_ASPECT=off"}, 1280, 800, ESC_ON_STDIN},
         {1280, 1024, {"QUILVEN_SCALE=2"}, 640, 480, ESC_IN_WINDOW},
         {800, 600, {}, 640, 480, CLOSE_BUTTON},
+        {1280,
+         1024,
+         {"QUILVEN_SCALE=50"},
+         1280,
+         960,
+         ESC_IN_WINDOW,
+         "quilven: QUILVEN_SCALE=50 does not fit the screen (1280 x 1024); using 4\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.screen_w) + "x" + std::to_string(c.screen_h) +
@@ -286,7 +297,7 @@ TEST_F(Window, FirstSizeAndEveryWayToEnd)
         else
             program->type("\x1b");
         expect_normal_end(*program);
-        EXPECT_EQ(program->err(), "");
+        EXPECT_EQ(program->err(), c.err);
     }
 }
 
