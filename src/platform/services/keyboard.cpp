@@ -46,7 +46,7 @@ void poll_sources(int timeout_ms)
         machine.keys.poll(timeout_ms);
     const bool window = machine.video->has_keyboard();
     std::unique_lock guard(queue.lock);
-    if (machine.keys.exhausted() && window) // standard input has nothing more to wait on
+    if (timeout_ms > 0 && machine.keys.exhausted() && window) // standard input has nothing more to wait on
         queue.arrived.wait_for(guard, std::chrono::milliseconds(timeout_ms),
                                [] { return !queue.codes.empty() || queue.ended; });
     if (queue.codes.empty() && (queue.ended || (machine.keys.exhausted() && !window)))
