@@ -144,14 +144,15 @@ TEST(Screenshot, F12OnAFullDiskLeavesNothing)
     XServer x(640, 480);
     const std::string given = given_folder("f12-given");
     const std::string out = temp_path("f12-out");
-    // A key on standard input starts the frame loop, whose window then takes
-    // its keys from xdotool; standard input is a FIFO the shell holds open,
-    // so it never ends.
+    // A key on standard input starts the frame loop; once the window's title
+    // names the method (after the loop's first second) it shows frames, and
+    // takes its keys from xdotool. Standard input is a FIFO the shell holds
+    // open, so it never ends.
     const char DRIVE[] = R"(
 mkfifo .keys && exec 3<>.keys || exit 126
 "$0" pic.bmp <.keys >/dev/null 3>&- &
 printf x >&3
-window=$(xdotool search --sync --onlyvisible --name '^quilven$') || exit 126
+window=$(xdotool search --sync --onlyvisible --name '^quilven - ') || exit 126
 xdotool key --window "$window" y F12 Escape 2>/dev/null # the last key-up may find the window gone
 wait $!
 status=$?

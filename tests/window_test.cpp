@@ -395,38 +395,47 @@ std::vector<std::string> cells_of_text(const std::string &text)
     return rows;
 }
 
-// As from a desktop launcher: standard input /dev/null. The window shows the
-// start-up lines and the help screen as standard output has them, a key in
-// the window starts the loop, ESC in the window ends it as always.
+// As from a desktop launcher: standard input /dev/null, or closed (which
+// must read as /dev/null: the X connection would otherwise take descriptor
+// 0 and be read as keys). The window shows the start-up lines and the help
+// screen as standard output has them, and stays at the prompt; a key in the
+// window starts the loop, ESC in the window ends it as always.
 TEST_F(Window, WithoutATerminalTheWindowIsTheConsole)
 {
-    XServer x(1280, 1024);
-    LiveProgram program({bmp_},
-                        {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "QUILVEN_VIDEO", "QUILVEN_SCREENSHOT",
-                         "QUILVEN_ASPECT", "QUILVEN_SCALE", "QUILVEN_FULLSCREEN"},
-                        folder_, Stdin::DEV_NULL);
-    const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
-    const WindowGeometry g = x.geometry(window);
-    const Picture picture{g.x, g.y, g.width, g.height};
-    const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
-    while (program.out().find("to start...") == std::string::npos && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::vector<std::string> want = cells_of_text(program.out());
-    std::vector<std::string> seen = inked_cells(x.capture(), picture);
-    while (seen != want && Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        seen = inked_cells(x.capture(), picture);
-    }
-    for (int row = 0; row < 25; ++row)
-        EXPECT_EQ(seen[row], want[row]) << "text row " << row;
-    if (HasFailure())
-        return; // the window did not show the console: typing into it proves nothing
+    for (const Stdin input : {Stdin::DEV_NULL, Stdin::CLOSED}) {
+        SCOPED_TRACE(input == Stdin::DEV_NULL ? "stdin /dev/null" : "stdin closed");
+        XServer x(1280, 1024);
+        LiveProgram program({bmp_},
+                            {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "QUILVEN_VIDEO",
+                             "QUILVEN_SCREENSHOT", "QUILVEN_ASPECT", "QUILVEN_SCALE", "QUILVEN_FULLSCREEN"},
+                            folder_, input);
+        const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
+        const WindowGeometry g = x.geometry(window);
+        const Picture picture{g.x, g.y, g.width, g.height};
+        const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
+        while (program.out().find("to start...") == std::string::npos && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::vector<std::string> want = cells_of_text(program.out());
+        std::vector<std::string> seen = inked_cells(x.capture(), picture);
+        while (seen != want && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            seen = inked_cells(x.capture(), picture);
+        }
+        for (int row = 0; row < 25; ++row)
+            EXPECT_EQ(seen[row], want[row]) << "text row " << row;
+        const std::string at_prompt = program.out();
+        EXPECT_TRUE(at_prompt.ends_with("to start...\n")) << at_prompt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(program.out(), at_prompt) << "no key was typed";
+        if (HasFailure())
+            return; // the window did not show the console: typing into it proves nothing
 
-    x.key(window, "x");
-    x.wait_for_title(window, "quilven - ", TIMEOUT_S); // the loop counts its first second
-    x.key(window, "Escape");
-    expect_normal_end(program);
-    EXPECT_EQ(program.err(), "");
+        x.key(window, "x");
+        x.wait_for_title(window, "quilven - ", TIMEOUT_S); // the loop counts its first second
+        x.key(window, "Escape");
+        expect_normal_end(program);
+        EXPECT_EQ(program.err(), "");
+    }
 }
 
 // The free-memory and free-stack figures differ from run to run.
@@ -462,24 +471,6 @@ TEST(WindowFallback, NoDisplayGivesOneNoteAndTheHeadlessRun)
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.err.back(), '\n');
     }
-}
-
-// Standard input closed at start: the X connection would take descriptor 0
-// and be read as keys. It is /dev/null instead, whose end is the end of the
-// keys: the run ends (ESC) as it does with </dev/null, and never spins.
-TEST(WindowStdin, ClosedStandardInputEndsTheRunAsAnEmptyOneDoes)
-{
-    XServer x(640, 480);
-    const std::string bmp = temp_path("closed-stdin.bmp");
-    write_bmp(bmp, window_card());
-    const std::vector<std::string> env = {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "QUILVEN_VIDEO=window",
-                                          "QUILVEN_SCREENSHOT"};
-    const RunResult empty = run_program({bmp}, "", env);
-    const RunResult closed =
-        run_command({"sh", "-c", "exec \"$0\" \"$1\" <&-", QUILVEN_BINARY, bmp}, "", env, 30);
-    EXPECT_FALSE(closed.timed_out);
-    EXPECT_EQ(closed.status, 1) << closed.err;
-    EXPECT_EQ(without_figures(closed.out), without_figures(empty.out));
 }
 
 } // namespace

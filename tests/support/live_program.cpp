@@ -54,8 +54,10 @@ LiveProgram::LiveProgram(const std::vector<std::string> &args, const std::vector
     posix_spawn_file_actions_init(&actions);
     if (input == Stdin::PIPE)
         posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-    else
+    else if (input == Stdin::DEV_NULL)
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    else
+        posix_spawn_file_actions_addclose(&actions, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());

@@ -1,12 +1,12 @@
 // The built quilven running beside the test: standard input a pipe the test
 // keeps open (so the program never sees its end and keys can come from
-// elsewhere), or /dev/null as from a desktop launcher; output to files, a
-// folder of its own as working directory.
+// elsewhere), /dev/null as from a desktop launcher, or closed; output to
+// files, a folder of its own as working directory.
 #pragma once
 #include <string>
 #include <vector>
 
-enum class Stdin { PIPE, DEV_NULL };
+enum class Stdin { PIPE, DEV_NULL, CLOSED };
 
 class LiveProgram {
 public:
