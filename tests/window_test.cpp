@@ -177,7 +177,8 @@ protected:
         write_bmp(bmp_, window_card());
     }
 
-    // The program as a user with a display starts it: nothing set but DISPLAY.
+    // The program as a user with a display starts it (nothing set but
+    // DISPLAY), once its frame loop runs.
     std::unique_ptr<LiveProgram> start(const XServer &x, std::vector<std::string> env = {})
     {
         env.insert(env.end(), {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "QUILVEN_VIDEO",
@@ -188,6 +189,10 @@ protected:
                 env.push_back(unset);
         auto program = std::make_unique<LiveProgram>(std::vector<std::string>{bmp_}, env, folder_);
         program->type("x"); // the start key from standard input
+        // The window is open from power-on: a key sent to it before the loop
+        // runs could reach the start prompt ahead of that "x". The title
+        // names the method once the loop has run a second.
+        x.wait_for_title(x.wait_for_window("quilven", TIMEOUT_S), "quilven - ", TIMEOUT_S);
         return program;
     }
 

@@ -49,6 +49,7 @@ public:
 private:
     void run();
     std::string open();
+    void close(); // what open made, and SDL, gone
     void show_title();
     void handle(const SDL_Event &event);
 
@@ -87,10 +88,7 @@ void Window::run()
 {
     const std::string why = open();
     if (!why.empty()) {
-        canvas_.reset();
-        renderer_.reset();
-        window_.reset();
-        SDL_Quit();
+        close();
         opened_.set_value(why);
         return;
     }
@@ -119,6 +117,11 @@ void Window::run()
         else
             std::this_thread::sleep_until(refresh);
     }
+    close();
+}
+
+void Window::close()
+{
     fullscreen_.reset();
     canvas_.reset();
     renderer_.reset();
@@ -128,7 +131,7 @@ void Window::run()
 
 std::string Window::open()
 {
-    // The terminal's signal handlers stay in charge.
+    // The process's own signal handlers stay in charge (process_edges.h).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Only the displays named: a display that cannot be reached must not
     // send SDL on to the console's frame buffer (SDL_VIDEODRIVER still wins).
