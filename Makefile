@@ -1,8 +1,8 @@
 # make       build build/quilven (the packages the build needs must be there:
 #            make run installs them)
 # make run   install what running needs, build, run the program on a bundled image
-# make test  install what the tests need, build, run every test, then test-tsan
-#            and test-asan
+# make test  install what the tests need, build (the page too), run every test, then
+#            test-tsan and test-asan
 # make test-tsan  the tests of what threads share, built with ThreadSanitizer:
 #            the timer (its thread and the program's share a flag) and the
 #            displays' hand-off (a display's thread takes the screen and
@@ -13,6 +13,8 @@
 # make fuzz  the loader under libFuzzer for FUZZ_SECONDS (default 600) from the
 #            samples and the test layouts; what crashes it lands in fuzz/crashes
 # make bench install what the benchmarks need, build, run them
+# make web   install Debian's emscripten, build the page into build/web/
+# make web-serve  make web, then serve build/web/ on 127.0.0.1
 
 BUILD ?= build
 TSAN_BUILD ?= build-tsan
@@ -25,16 +27,24 @@ SAMPLE ?= samples/astronaut.bmp
 # Debian packages: what building and running need, then what the tests and
 # the benchmarks add.
 RUN_PACKAGES = cmake g++ make pkg-config libpng-dev libsdl2-dev console-setup-linux
-TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev xvfb xdotool x11-apps x11-utils evilwm \
-                imagemagick python3-pil python3-numpy
+TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) libgtest-dev xvfb xdotool x11-apps x11-utils evilwm \
+                imagemagick python3-pil python3-numpy chromium chromium-driver python3-selenium
 BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev libsdl2-gfx-dev libpixman-1-dev libopencv-core-dev \
                  libopencv-imgproc-dev gnuplot-nox \
                  python3-pil
 FUZZ_PACKAGES = $(RUN_PACKAGES) clang libgtest-dev
 
+WEB_BUILD ?= build-wasm
+WEB_PORT ?= 8016
+# Debian's emscripten; its optimiser needs Debian's acorn, which the
+# machine's node finds only through NODE_PATH.
+WEB_PACKAGES = cmake make emscripten node-acorn python3 console-setup-linux
+WEB_ENV = NODE_PATH=/usr/share/nodejs EM_FROZEN_CACHE=1
+
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: build run test test-tsan test-asan fuzz bench clean run-deps test-deps bench-deps fuzz-deps
+.PHONY: build run test test-tsan test-asan fuzz bench clean run-deps test-deps bench-deps fuzz-deps \
+        web web-serve web-deps
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -55,6 +65,7 @@ run-deps: ; $(call install,$(RUN_PACKAGES))
 test-deps: ; $(call install,$(TEST_PACKAGES))
 bench-deps: ; $(call install,$(BENCH_PACKAGES))
 fuzz-deps: ; $(call install,$(FUZZ_PACKAGES))
+web-deps: ; $(call install,$(WEB_PACKAGES))
 
 # quilven ends with status 1 after ESC, which is no error here; a failure
 # it has reported (status 2), a crash or a signal is.
@@ -64,6 +75,7 @@ run: run-deps
 
 test: test-deps
 	$(MAKE) build
+	$(MAKE) web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-tsan
 	$(MAKE) test-asan
@@ -114,5 +126,17 @@ bench: bench-deps
 	gnuplot -e "results='$(BUILD)/bench/results.csv'; chart='$(BUILD)/bench/chart.png'" bench/chart.gp
 	@echo "Chart: $(BUILD)/bench/chart.png"
 
+# The page: index.html, page.js, quilven.js, quilven.wasm and quilven.data
+# (the samples) in build/web/.
+web: web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	    -DQUILVEN_BENCH=OFF >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	rm -rf $(BUILD)/web && mkdir -p $(BUILD) && cp -r $(WEB_BUILD)/web $(BUILD)/web
+
+web-serve: web
+	@echo "quilven: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
+	cd $(BUILD)/web && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TSAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -185,6 +185,41 @@ TEST_F(FrameTimer, PitTicksAtItsInputClockOverTheDivisorWithoutDrift)
     EXPECT_NEAR(seconds, expected, 0.03 * expected);
 }
 
+// A PIT driven by polls, as on a host without threads: each poll raises,
+// on the polling thread, every tick due since the divisor went in, however
+// irregular the polls, so the count follows the time line exactly.
+std::thread::id polling_thread;
+int polled_ticks = 0;
+void polled_handler()
+{
+    if (std::this_thread::get_id() == polling_thread) // not the PC's own timer thread
+        ++polled_ticks;
+}
+
+TEST_F(FrameTimer, PolledPitRaisesEveryTickDueAtEachPoll)
+{
+    Pit polled{Pit::Drive::POLLS};
+    polling_thread = std::this_thread::get_id();
+    dos_setvect(USER_TIMER, code_address(polled_handler));
+    polled.port_write(0x43, 0x34);
+    polled.port_write(0x40, 0x9B);
+    const Clock::time_point load_before = Clock::now();
+    polled.port_write(0x40, 0x2E); // 11931: about 100 ticks a second
+    const Clock::time_point load_after = Clock::now();
+    const auto due = [](Clock::duration since) {
+        return static_cast<int>(std::chrono::duration<double>(since).count() * 1193182.0 / 11931.0);
+    };
+    for (int i = 0; i < 60; ++i) {
+        std::this_thread::sleep_for(i % 5 == 0 ? 97ms : 3ms); // now and then a long gap
+        const Clock::time_point before = Clock::now();
+        polled.raise_due_ticks();
+        const Clock::time_point after = Clock::now();
+        ASSERT_GE(polled_ticks, due(before - load_after)) << "poll " << i;
+        ASSERT_LE(polled_ticks, due(after - load_before)) << "poll " << i;
+    }
+    EXPECT_GT(polled_ticks, 100); // over 1.2 s
+}
+
 // The whole timer as the frame loop meets it: the loop polls and clears the
 // flag from its own thread while the ticks raise it on the timer's.
 TEST_F(FrameTimer, SecondMarksReachAPollingLoopAboutOnceASecond)

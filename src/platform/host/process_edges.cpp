@@ -88,6 +88,7 @@ void open_closed_standard_descriptors()
             open("/dev/null", O_RDWR); // the lowest free number: this one
 }
 
+#ifndef __EMSCRIPTEN__ // a page's C library has no on_exit, and a page no terminal to put back
 // Runs after every destructor of the PC, whichever way exit() was reached.
 void at_exit(int status, void *)
 {
@@ -97,6 +98,7 @@ void at_exit(int status, void *)
         _exit(2);
     }
 }
+#endif
 
 } // namespace
 
@@ -109,7 +111,9 @@ ProcessEdges::ProcessEdges()
         take_over(sig, on_ending_signal);
     take_over(SIGTSTP, on_stop);
     take_over(SIGCONT, on_continue);
+#ifndef __EMSCRIPTEN__
     on_exit(at_exit, nullptr);
+#endif
 }
 
 void hold_terminal(TerminalHold hold)

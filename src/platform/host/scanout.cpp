@@ -21,6 +21,10 @@ void Scanout::frame_end()
 void Scanout::set_mode(uint8_t mode)
 {
     std::lock_guard guard(lock_);
+    // The frame drawn after the last poll, which no frame end handed over,
+    // is the one a display keeps as the last picture.
+    if (vga::mode() == vga::MODE_13H && mode != vga::MODE_13H)
+        publish();
     vga::set_mode(mode);
     publish();
 }

@@ -1,7 +1,6 @@
 #include "platform/host/screenshot.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/host/indexed_png.h"
 #include "platform/host/process_edges.h"
 #include "platform/machine/vga.h"
 
@@ -23,57 +23,21 @@ struct FileId {
 };
 std::optional<FileId> picture;
 
-struct PngOutput {
-    int fd;
-    volatile int error; // read after a longjmp
-};
-
-void write_bytes(png_structp png, png_bytep data, png_size_t size)
-{
-    auto *out = static_cast<PngOutput *>(png_get_io_ptr(png));
-    while (size > 0) {
-        const ssize_t n = ::write(out->fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            out->error = n < 0 ? errno : EIO;
-            png_error(png, "write");
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-}
-
-void no_flush(png_structp) {}
-[[noreturn]] void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void on_png_warning(png_structp, png_const_charp) {}
-
 // The screen as a PNG into fd: 0, or why not.
 int write_png(int fd, const uint8_t *frame, const vga::Dac &dac)
 {
-    PngOutput out{fd, 0};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return ENOMEM;
+    const std::vector<uint8_t> png = screenshot_png(frame, dac);
+    const uint8_t *data = png.data();
+    size_t size = png.size();
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        data += n;
+        size -= static_cast<size_t>(n);
     }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return out.error != 0 ? out.error : ENOMEM; // libpng fails by itself only for memory
-    }
-    png_set_write_fn(png, &out, write_bytes, no_flush);
-    png_set_IHDR(png, info, vga::FRAME_WIDTH, vga::FRAME_HEIGHT, 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color colours[256];
-    for (int i = 0; i < 256; ++i)
-        colours[i] = {vga::widen(dac.rgb[i][0]), vga::widen(dac.rgb[i][1]), vga::widen(dac.rgb[i][2])};
-    png_set_PLTE(png, info, colours, 256);
-    png_write_info(png, info);
-    for (int y = 0; y < vga::FRAME_HEIGHT; ++y)
-        png_write_row(png, frame + y * vga::FRAME_WIDTH);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
     return 0;
 }
 
@@ -107,6 +71,15 @@ bool is_picture(const struct stat &file)
 }
 
 } // namespace
+
+std::vector<uint8_t> screenshot_png(const uint8_t *frame, const vga::Dac &dac)
+{
+    uint8_t colours[256][3];
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c)
+            colours[i][c] = vga::widen(dac.rgb[i][c]);
+    return indexed_png(frame, vga::FRAME_WIDTH, vga::FRAME_HEIGHT, colours);
+}
 
 int write_draft(const std::string &folder, std::optional<mode_t> mode, const uint8_t *frame,
                 const vga::Dac &dac, std::string &draft)

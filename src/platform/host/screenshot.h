@@ -13,8 +13,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/machine/vga.h"
+
+// The file of frame (64000 indices) with dac's colours.
+std::vector<uint8_t> screenshot_png(const uint8_t *frame, const vga::Dac &dac);
 
 // Writes frame (64000 indices) with dac's colours to path, replacing the file
 // there, but never the picture the program is showing; false when it could

@@ -13,6 +13,14 @@ public:
     // Whether keys can come from the display (a window), so that the end of
     // standard input is not the end of the keys.
     virtual bool has_keyboard() const = 0;
+    // A display without a thread of its own (a page, whose program runs on
+    // the page's thread) takes its turn here, at each keyboard poll, and may
+    // wait up to timeout_ms for keys; true when it did the waiting.
+    virtual bool turn(int timeout_ms)
+    {
+        (void)timeout_ms;
+        return false;
+    }
 };
 
 // The backend the settings ask for, or the headless one with a note on

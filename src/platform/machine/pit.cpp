@@ -12,10 +12,11 @@ constexpr uint8_t ACCESS_LOW_HIGH = 0x30;
 
 } // namespace
 
-Pit::Pit()
+Pit::Pit(Drive drive) : drive_(drive)
 {
     load(65536);
-    thread_ = std::thread([this] { run(); });
+    if (drive_ == Drive::OWN_THREAD)
+        thread_ = std::thread([this] { run(); });
 }
 
 Pit::~Pit()
@@ -25,7 +26,8 @@ Pit::~Pit()
         stopping_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 // Only what the BIOS and the program use is decoded: channel 0, the low byte
@@ -67,6 +69,21 @@ void Pit::load(uint32_t divisor)
     next_clocks_ = divisor;
 }
 
+Pit::Clock::time_point Pit::next_due() const
+{
+    return second_start_ + std::chrono::nanoseconds(next_clocks_ * 1'000'000'000 / INPUT_HZ);
+}
+
+void Pit::pass_tick()
+{
+    next_clocks_ += divisor_;
+    if (next_clocks_ >= INPUT_HZ) {
+        next_clocks_ -= INPUT_HZ;
+        second_start_ += std::chrono::seconds(1);
+    }
+    raise_interrupt(USER_TIMER_VECTOR);
+}
+
 void Pit::run()
 {
     std::unique_lock guard(lock_);
@@ -76,14 +93,19 @@ void Pit::run()
             continue;
         }
         const uint64_t programmed = programmed_;
-        const auto due = second_start_ + std::chrono::nanoseconds(next_clocks_ * 1'000'000'000 / INPUT_HZ);
-        if (changed_.wait_until(guard, due, [&] { return stopping_ || programmed_ != programmed; }))
+        if (changed_.wait_until(guard, next_due(), [&] { return stopping_ || programmed_ != programmed; }))
             continue;
-        next_clocks_ += divisor_;
-        if (next_clocks_ >= INPUT_HZ) {
-            next_clocks_ -= INPUT_HZ;
-            second_start_ += std::chrono::seconds(1);
-        }
-        raise_interrupt(USER_TIMER_VECTOR);
+        pass_tick();
     }
+}
+
+// A handler that reprograms the timer starts a fresh count, which the next
+// round of the loop sees.
+void Pit::raise_due_ticks()
+{
+    if (drive_ != Drive::POLLS)
+        return;
+    std::lock_guard guard(lock_);
+    while (counting_ && Clock::now() >= next_due())
+        pass_tick();
 }

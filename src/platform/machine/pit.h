@@ -1,6 +1,8 @@
 // Channel 0 of the programmable interval timer. Its input clock runs at
 // 1193182 Hz and every divisor clocks it raises a tick, which calls the
-// handler vector 1Ch holds, on a thread of its own. It is programmed as a
+// handler vector 1Ch holds: on a thread of its own, or, on a host without
+// threads, from the keyboard poll, which raises every tick due by then. It is
+// programmed as a
 // real one: a command byte on port 43h, then the divisor's low and high byte
 // on port 40h; divisor 0 counts as 65536. At power-on the BIOS has left it
 // ticking at divisor 65536.
@@ -15,7 +17,9 @@ class Pit {
 public:
     static constexpr uint32_t INPUT_HZ = 1193182;
 
-    Pit();
+    enum class Drive { OWN_THREAD, POLLS };
+
+    explicit Pit(Drive drive);
     ~Pit(); // no tick runs after this
     Pit(const Pit &) = delete;
     Pit &operator=(const Pit &) = delete;
@@ -25,14 +29,21 @@ public:
 
     uint32_t divisor() const; // what the channel counts with, 1 to 65536
 
+    // Drive::POLLS: raises every tick that is due by now, in order; with a
+    // thread of its own, nothing.
+    void raise_due_ticks();
+
 private:
     using Clock = std::chrono::steady_clock;
 
     void load(uint32_t divisor);
+    Clock::time_point next_due() const;
+    void pass_tick(); // moves the time line on by one tick and raises it
     void run();
 
     // Held while a tick runs its handler, so that reprogramming waits for it;
     // recursive so that a handler may program the timer itself.
+    const Drive drive_;
     mutable std::recursive_mutex lock_;
     std::condition_variable_any changed_;
     bool stopping_ = false;

@@ -40,16 +40,21 @@ void poll_sources(int timeout_ms)
     PC &machine = pc();
     // The program polls between frames: video memory holds a whole one.
     machine.scanout.frame_end();
+    machine.pit.raise_due_ticks(); // where the timer has no thread of its own
+    // A display on the program's thread (a page) brings its keys here.
+    const bool display_waited = machine.video->turn(waiting() ? 0 : timeout_ms);
     if (waiting())
         return;
-    if (!machine.keys.exhausted())
-        machine.keys.poll(timeout_ms);
+    const auto stdin_ended = [&] { return !machine.keys || machine.keys->exhausted(); }; // a page has none
+    if (!stdin_ended())
+        machine.keys->poll(timeout_ms);
     const bool window = machine.video->has_keyboard();
     std::unique_lock guard(queue.lock);
-    if (timeout_ms > 0 && machine.keys.exhausted() && window) // standard input has nothing more to wait on
+    if (timeout_ms > 0 && stdin_ended() && window &&
+        !display_waited) // standard input has nothing more to wait on
         queue.arrived.wait_for(guard, std::chrono::milliseconds(timeout_ms),
                                [] { return !queue.codes.empty() || queue.ended; });
-    if (queue.codes.empty() && (queue.ended || (machine.keys.exhausted() && !window)))
+    if (queue.codes.empty() && (queue.ended || (stdin_ended() && !window)))
         queue.codes.push_back(KEY_ESC);
 }
 

@@ -1,0 +1,92 @@
+#!/usr/bin/python3
+"""The FPS overlay of the page build for each row of the closing text: serves
+PAGE_DIR, opens it in headless Chromium, types "x" and the row's keys,
+saves the screen after a few seconds through the page's screenshot hook
+and reads the overlay as overlay_fps.py does. It also times the page's
+turns: how often the program yielded and how long it was away. Prints a
+Markdown table.
+
+usage: page_fps.py BUILD_DIR PAGE_DIR [--seconds N]
+
+Needs Debian's chromium, chromium-driver, python3-selenium and python3-pil.
+"""
+import argparse
+import base64
+import functools
+import http.server
+import io
+import os
+import subprocess
+import threading
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+
+from overlay_fps import digit_glyphs, read_overlay
+
+# Counts the program's yields and the time it spends away in them.
+COUNT_TURNS = """
+    const resume = program.resume;
+    window.turns = {count: 0, away: 0};
+    program.resume = (go, ms) => {
+        const left = performance.now();
+        resume(() => { turns.count++; turns.away += performance.now() - left; go(); }, ms);
+    };"""
+
+SCREEN_PNG = """
+    const at = program._page_screenshot();
+    const bytes = program.HEAPU8.subarray(at, at + program._page_screenshot_size());
+    let text = '';
+    for (const b of bytes) text += String.fromCharCode(b);
+    return btoa(text);"""
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("page")
+    parser.add_argument("--seconds", type=float, default=3)
+    args = parser.parse_args()
+    rows = subprocess.run([os.path.join(args.build, "quilven-bench"), "--rows"], check=True, text=True,
+                          capture_output=True).stdout.splitlines()
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=args.page))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for arg in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--window-size=1400,1000"]:
+        options.add_argument(arg)
+    browser = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    glyphs = digit_glyphs()
+    print("| row | keys | page fps | yields/s | ms away per yield | 486DX4 fps |")
+    print("|---|---|---:|---:|---:|---:|")
+    try:
+        for line in rows:
+            label, keys, old = line.split("\t")
+            browser.get("http://127.0.0.1:%d/" % server.server_address[1])
+            while "Press any key" not in browser.execute_script("return document.getElementById('console').textContent"):
+                time.sleep(0.05)
+            ActionChains(browser).send_keys("x").perform()
+            while not browser.execute_script("return graphics"):
+                time.sleep(0.01)
+            browser.execute_script(COUNT_TURNS)
+            ActionChains(browser).send_keys(*keys.lower()).perform()
+            time.sleep(args.seconds)
+            png = io.BytesIO(base64.b64decode(browser.execute_script(SCREEN_PNG)))
+            turns = browser.execute_script("return turns")
+            fps = read_overlay(png, glyphs)
+            print(f"| {label} | {keys} | {fps} | {turns['count'] / args.seconds:.0f} | "
+                  f"{turns['away'] / max(turns['count'], 1):.2f} | {'~' + old if old != '0' else '-'} |", flush=True)
+    finally:
+        browser.quit()
+        server.shutdown()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,12 @@
+// In a page, what the program prints goes to the page's console block alone
+// (standard output, which the page shows as a terminal would): the page
+// draws no text screen, and its C library's stdout cannot be replaced.
+#include "platform/host/console.h"
+
+Console::Console(Scanout &) : original_(stdout), stream_(nullptr)
+{
+    // Console output shows as it is printed, progress dots included.
+    std::setvbuf(original_, nullptr, _IONBF, 0);
+}
+
+Console::~Console() { (void)stream_; } // no stream of the PC's own to close

@@ -1,0 +1,111 @@
+// The page's display: mode 13h on a canvas, the keys from the page's key
+// events, in a browser tab where the program runs on the page's own thread.
+//
+// The loop never returns to the browser, so the display takes its turn at
+// the keyboard poll and yields to the browser there: at most 70 times a
+// second (the VGA's refresh) while the loop runs, and for as long as the
+// caller is prepared to wait while it waits for a key. Each yield is one turn
+// of the page's task queue (a message to itself, which no timer clamping
+// delays), in which the browser takes key events and paints. The picture is
+// the page's to take: at each of its animation frames it takes the screen
+// from the scanout (page_frame), as a display on a thread of its own would,
+// so the display refreshes on its own time and the loop pays only for the
+// yields and the hand-off.
+#include <emscripten.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "platform/host/frame_to_rgb.h"
+#include "platform/host/scanout.h"
+#include "platform/host/screenshot.h"
+#include "platform/host/video_backend.h"
+#include "platform/host/window_keys.h"
+#include "platform/machine/vga.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto YIELD_INTERVAL = std::chrono::microseconds(1000000 / 70);
+
+// clang-format off
+EM_ASYNC_JS(void, yield_to_page, (int wait_ms), { await new Promise(resolve => Module.resume(resolve, wait_ms)); });
+// clang-format on
+
+WindowKeys keys; // the page's key events are the window's, by the same codes
+Scanout *screen = nullptr;
+ScreenCopy shown; // what the canvas shows
+uint64_t seen = 0;
+
+class Page final : public VideoBackend {
+public:
+    explicit Page(Scanout &scanout) { screen = &scanout; }
+
+    bool has_keyboard() const override { return true; }
+
+    bool turn(int timeout_ms) override
+    {
+        const Clock::time_point now = Clock::now();
+        if (timeout_ms == 0 && now - last_yield_ < YIELD_INTERVAL)
+            return false;
+        last_yield_ = now;
+        yield_to_page(timeout_ms);
+        return timeout_ms > 0;
+    }
+
+private:
+    Clock::time_point last_yield_ = Clock::now();
+};
+
+} // namespace
+
+std::unique_ptr<VideoBackend> make_video_backend(const Settings &, Scanout &scanout)
+{
+    return std::make_unique<Page>(scanout);
+}
+
+// What the page calls: the picture as canvas pixels (red, green, blue,
+// alpha bytes), key events, and the screenshot file.
+extern "C" {
+
+// The last picture of mode 13h when the scanout has a newer screen, else
+// null; the canvas keeps the last picture through text mode.
+EMSCRIPTEN_KEEPALIVE const uint32_t *page_frame()
+{
+    if (!screen || !screen->take(shown, seen, Clock::now()))
+        return nullptr;
+    static uint32_t pixels[vga::FRAME_BYTES];
+    frame_to_rgb(shown.frame.data(), shown.dac, shown.mask, pixels, vga::FRAME_WIDTH * 4);
+    for (uint32_t &p : pixels) // 0xAARRGGBB to the bytes R, G, B, A
+        p = (p & 0xFF00FF00u) | (p >> 16 & 0xFF) | (p & 0xFF) << 16;
+    return pixels;
+}
+
+EMSCRIPTEN_KEEPALIVE int page_mode() { return shown.mode; }
+
+EMSCRIPTEN_KEEPALIVE void page_key_down(int scancode, int sym, int mod)
+{
+    keys.key_down(SDL_Keysym{static_cast<SDL_Scancode>(scancode), sym, static_cast<Uint16>(mod), 0});
+}
+
+EMSCRIPTEN_KEEPALIVE void page_text(int code)
+{
+    const char text[2] = {static_cast<char>(code), 0};
+    keys.text(text);
+}
+
+// The file's bytes stay until the next call; page_screenshot_size() counts them.
+std::vector<uint8_t> png;
+
+EMSCRIPTEN_KEEPALIVE const uint8_t *page_screenshot()
+{
+    png = screenshot_png(shown.frame.data(), shown.dac);
+    return png.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int page_screenshot_size() { return static_cast<int>(png.size()); }
+
+} // extern "C"

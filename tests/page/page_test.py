@@ -1,0 +1,297 @@
+"""The page build as a user meets it: headless Chromium opens the served
+page, keys go in as key events, and the console text and the canvas's
+pixels come out. Each is held against the native program run headless on
+the same keys (its standard output, its screenshot), which the rest of the
+suite ties to the reference algorithms.
+
+Usage: page_test.py PAGE_DIR NATIVE_BINARY SOURCE_DIR
+"""
+import base64
+import functools
+import http.server
+import io
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+import numpy
+from PIL import Image
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+PAGE_DIR, NATIVE, SOURCE_DIR = (os.path.abspath(arg) for arg in sys.argv[1:4])
+if not os.path.exists(os.path.join(PAGE_DIR, 'quilven.wasm')):
+    print('no page in %s (make web builds it): skipped' % PAGE_DIR)
+    sys.exit(77)
+SAMPLE = 'samples/astronaut.bmp'  # from SOURCE_DIR, as the page names it
+VIEW = numpy.s_[:, 60:260]  # the 200 x 200 view window
+CLEAR = '\x1b[H\x1b[2J'
+ESC = '\x1b'
+
+
+def native(keys, sample=SAMPLE):
+    """The native program's standard output and last screen (RGB) for a key script."""
+    with tempfile.TemporaryDirectory() as folder:
+        shot = os.path.join(folder, 'shot.png')
+        env = dict(os.environ, QUILVEN_VIDEO='none', QUILVEN_SCREENSHOT=shot)
+        run = subprocess.run([NATIVE, sample], input=keys.encode('latin-1'), capture_output=True, env=env,
+                             cwd=SOURCE_DIR, timeout=120)
+        assert run.returncode == 1, run.stderr
+        picture = numpy.array(Image.open(shot).convert('RGB')) if os.path.exists(shot) else None
+        return run.stdout.decode('latin-1'), picture
+
+
+def without_figures(text):
+    """The memory and stack figures are the host's own, not the program's."""
+    return re.sub(r'Memory \d+\. Stack \d+\.', 'Memory N. Stack N.', text)
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Page(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        handler = functools.partial(QuietHandler, directory=PAGE_DIR)
+        cls.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        options = webdriver.ChromeOptions()
+        options.binary_location = '/usr/bin/chromium'
+        for arg in ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage',
+                    '--window-size=1400,1000']:
+            options.add_argument(arg)
+        cls.browser = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+        cls.address = 'http://127.0.0.1:%d/' % cls.server.server_address[1]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+        cls.server.shutdown()
+
+    # ---- the page -----------------------------------------------------------
+
+    def open(self):
+        self.browser.get(self.address)
+        self.wait_for(lambda: 'Press any key' in self.console())
+
+    def js(self, script, *args):
+        return self.browser.execute_script(script, *args)
+
+    def console(self):
+        return self.js("return document.getElementById('console').textContent")
+
+    def transcript(self):
+        return self.js('return transcript')
+
+    def wait_for(self, condition, seconds=30):
+        end = time.monotonic() + seconds
+        while not condition():
+            if time.monotonic() > end:
+                self.fail('the page did not get there in %d s; console: %r' % (seconds, self.console()))
+            time.sleep(0.05)
+
+    def press(self, *keys):
+        ActionChains(self.browser).send_keys(*keys).perform()
+
+    def drop(self, path):
+        """Drops the file on the page, as a file manager's drag does."""
+        with open(os.path.join(SOURCE_DIR, path), 'rb') as f:
+            data = base64.b64encode(f.read()).decode()
+        self.js("""
+            const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+            const files = new DataTransfer();
+            files.items.add(new File([bytes], arguments[1], {type: 'image/bmp'}));
+            document.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true}));""",
+                data, os.path.basename(path))
+
+    def in_graphics(self):
+        return self.js('return graphics')
+
+    def ended(self):
+        return self.js('return program === null')
+
+    def canvas(self):
+        data = self.js("""
+            const pixels = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
+            let text = '';
+            for (let i = 0; i < pixels.length; i += 4)
+                text += String.fromCharCode(pixels[i], pixels[i + 1], pixels[i + 2]);
+            return btoa(text);""")
+        return numpy.frombuffer(base64.b64decode(data), dtype=numpy.uint8).reshape(200, 320, 3)
+
+    def canvas_settled(self):
+        """The canvas once it has shown the same picture twice, a moment apart."""
+        last = self.canvas()
+        for _ in range(100):
+            time.sleep(0.2)
+            now = self.canvas()
+            if numpy.array_equal(now[VIEW], last[VIEW]):
+                return now
+            last = now
+        self.fail('the picture never settled')
+
+    def assertSameView(self, page, picture, what):
+        different = numpy.argwhere(numpy.any(page[VIEW] != picture[VIEW], axis=2))
+        self.assertEqual(len(different), 0, '%s: %d pixels of the view window differ, first at row %s column %s'
+                         % (what, len(different), *(different[0] + [0, 60] if len(different) else ['-', '-'])))
+
+    # ---- tests ----------------------------------------------------------------
+
+    def test_console_text_is_the_terminals(self):
+        self.open()
+        out, _ = native(' ' + ESC)
+        help_start = out.index('QUILVEN', 1)
+        closing_start = out.index('QUILVEN 3.1 was written')
+        # Start-up lines, then a clear, then the help screen alone.
+        self.assertEqual(without_figures(self.console()), without_figures(out[help_start:closing_start]))
+        self.press(' ')
+        self.wait_for(self.in_graphics)
+        self.press(Keys.ESCAPE)
+        self.wait_for(self.ended)
+        self.assertEqual(self.console(), out[closing_start:])
+        # Everything printed, clears aside, is the native output byte for byte.
+        self.assertEqual(without_figures(self.transcript().replace(CLEAR, '')), without_figures(out))
+
+    def test_standard_setting_matches_native(self):
+        # Z, Z as the closing text's figures have it, with each method and a
+        # colour filter. One task queues all the keys, so the loop takes them
+        # on frames in a row, as it takes a file's.
+        for method in ['', 'F', 'M', 'CB']:
+            self.open()
+            _, picture = native(' ' + method + 'ZZ' + ESC)
+            self.press(' ')
+            self.wait_for(self.in_graphics)
+            self.js("""
+                for (const key of arguments[0])
+                    document.dispatchEvent(new KeyboardEvent('keydown', key === 'Escape' ?
+                        {code: 'Escape', key} : {code: 'Key' + key, key: key.toLowerCase(), bubbles: true}));""",
+                    list(method + 'ZZ') + ['Escape'])
+            self.wait_for(self.ended)
+            self.assertSameView(self.canvas(), picture, method + ' Z, Z')
+
+    def test_method_and_filter_keys_match_native(self):
+        # A still picture whatever the frame count (Y, then U: an eighth of
+        # a turn, no spin), drawn by each method and filter in turn, with
+        # real key presses.
+        scripts = ['I', 'F', 'M', 'B', 'T', 'CB', 'CA', 'FCB', 'MT', 'BN']
+        self.open()
+        self.press(' ')
+        self.wait_for(self.in_graphics)
+        self.press('y', 'u')
+        pictures = {}
+        for keys in scripts:
+            _, picture = native(' YUGNI' + keys + ESC)
+            self.press('g', 'n', 'i', *keys.lower())
+            page = self.canvas_settled()
+            self.assertSameView(page, picture, 'Y then ' + keys)
+            pictures[keys] = picture[VIEW]
+        # Each key made a difference: no two scripts gave one picture, but
+        # where they name the same view.
+        self.assertFalse(numpy.array_equal(pictures['I'], pictures['B']))
+        self.assertFalse(numpy.array_equal(pictures['B'], pictures['CB']))
+        self.assertFalse(numpy.array_equal(pictures['I'], pictures['M']))
+        self.press(Keys.ESCAPE)
+        self.wait_for(self.ended)
+        self.assertIn('Thanks for trying it.', self.console())
+
+
+    def test_arrow_keys_reach_the_program_as_pc_codes(self):
+        # On a still picture the scale keys give pictures the native program
+        # gives for their PC codes (0 and the scan code).
+        UP, DOWN, CTRL_UP, CTRL_DOWN = '\0\x48', '\0\x50', '\0\x8d', '\0\x91'
+        self.open()
+        self.press(' ')
+        self.wait_for(self.in_graphics)
+        self.press('y', 'u')
+        script = ''
+        for keys, codes in [([Keys.UP], UP), ([Keys.DOWN, Keys.DOWN], DOWN + DOWN), (['ctrl', Keys.UP], CTRL_UP),
+                            (['ctrl', Keys.DOWN], CTRL_DOWN)]:
+            actions = ActionChains(self.browser)
+            if keys[0] == 'ctrl':
+                actions.key_down(Keys.CONTROL).send_keys(keys[1]).key_up(Keys.CONTROL)
+            else:
+                actions.send_keys(*keys)
+            actions.perform()
+            script += codes
+            _, picture = native(' YU' + script + ESC)
+            self.assertSameView(self.canvas_settled(), picture, 'Y U then %r' % script)
+
+    def test_own_picture_dropped_or_chosen_and_run_again(self):
+        self.open()
+        self.drop('samples/camera.bmp')
+        self.wait_for(lambda: 'Load image [/home/camera.bmp]' in self.transcript() and
+                      'Press any key' in self.console())
+        self.press(' ')
+        self.wait_for(self.in_graphics)
+        self.press('y', 'u', 't')
+        _, picture = native(' YUT' + ESC, 'samples/camera.bmp')
+        self.assertSameView(self.canvas_settled(), picture, 'camera.bmp, Y U T')
+        self.press(Keys.ESCAPE)
+        self.wait_for(self.ended)
+        # After ESC a button runs it again, on the same picture.
+        restart = self.browser.find_element('id', 'restart')
+        self.assertTrue(restart.is_displayed())
+        restart.click()
+        self.wait_for(lambda: 'Press any key' in self.console())
+        self.assertIn('Load image [/home/camera.bmp]', self.transcript())
+        self.assertFalse(restart.is_displayed())
+        # The file chooser, while the program waits at its help screen.
+        self.browser.find_element('id', 'file').send_keys(os.path.join(SOURCE_DIR, 'samples/testcard.bmp'))
+        self.wait_for(lambda: 'Load image [/home/testcard.bmp]' in self.transcript() and
+                      'Press any key' in self.console())
+
+    def test_screenshot_button_saves_the_screen_as_indexed_png(self):
+        self.open()
+        self.press(' ')
+        self.wait_for(self.in_graphics)
+        self.press('y', 'u')
+        shown = self.canvas_settled()
+        self.js("URL.createObjectURL = (blob) => { window.saved = blob; return 'data:,'; }")
+        self.browser.find_element('id', 'screenshot').click()
+        data = self.browser.execute_async_script("""
+            const done = arguments[0];
+            saved.arrayBuffer().then((buffer) => {
+                let text = '';
+                for (const b of new Uint8Array(buffer)) text += String.fromCharCode(b);
+                done(btoa(text));
+            });""")
+        png = Image.open(io.BytesIO(base64.b64decode(data)))
+        self.assertEqual((png.mode, png.size), ('P', (320, 200)))
+        self.assertSameView(shown, numpy.array(png.convert('RGB')), 'screenshot')
+
+    def test_screen_is_four_by_three_in_whole_pixels(self):
+        # In the page, then fullscreen by the button, then back by Alt+Enter.
+        self.open()
+        shape = """
+            const screen = document.getElementById('screen');
+            const box = screen.getBoundingClientRect();
+            return [screen.width, screen.height, box.width, box.height, getComputedStyle(screen).imageRendering,
+                    document.fullscreenElement !== null];"""
+
+        def check(fullscreen):
+            width, height, shown_width, shown_height, rendering, full = self.js(shape)
+            self.assertEqual((width, height, rendering, full), (320, 200, 'pixelated', fullscreen))
+            self.assertEqual(shown_width * 3, shown_height * 4)
+            self.assertEqual(shown_width % 320, 0)
+
+        check(False)
+        self.browser.find_element('id', 'fullscreen').click()
+        self.wait_for(lambda: self.js('return document.fullscreenElement !== null'))
+        time.sleep(0.2)  # the page fits the screen on the change's event, which follows
+        check(True)
+        ActionChains(self.browser).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
+        self.wait_for(lambda: self.js('return document.fullscreenElement === null'))
+        time.sleep(0.2)
+        check(False)
+
+if __name__ == '__main__':
+    unittest.main(argv=sys.argv[:1], verbosity=2)
