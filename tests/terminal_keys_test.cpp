@@ -54,7 +54,13 @@ TEST(TerminalKeys, SequencesBecomePcCodes)
         {"\033[H\033[F\033[2~\033[3~\033[5~\033[6~", {0, 71, 0, 79, 0, 82, 0, 83, 0, 73, 0, 81}},
         {"\033[23~\033[24~x", {0, 133, 0, 134, 'x'}}, // F11, F12
         {"\033[99~\033[5Zx", {'x'}},                  // no PC key: consumed whole
-        {"\033x", {27, 'x'}},
+        // ESC and a key at once: Alt with it, as the PC codes it (Alt+Enter has none)
+        {"\033x\033A\0331\0330\033=", {0, 45, 0, 30, 0, 120, 0, 129, 0, 131}},
+        {"\033\x7f\033\t\033]\033/", {0, 14, 0, 165, 0, 27, 0, 53}},
+        {"\033\r\033\n\033~q", {'q'}},
+        {"\033\033", {27, 27}},
+        // the terminal's answers to the display's questions are no keys
+        {"\033[?62;4;22c\033_Gi=31;OK\033\\\033[6;20;10ta", {'a'}},
     };
     for (const Case &c : cases) {
         TerminalInput input{c.bytes};
@@ -78,6 +84,25 @@ TEST(TerminalKeys, UnfinishedSequenceWaitsUnlessNothingMoreComes)
     EXPECT_EQ(lone.pending, "\033");
     translate_terminal_keys(lone, true); // the wait ran out: a lone ESC
     EXPECT_EQ(drain(), std::vector<int>{27});
+}
+
+TEST(TerminalKeys, AnswersGoToTheirOwnPlace)
+{
+    // Device attributes longer than any key's sequence are still an answer.
+    const std::string attributes = "\033[?65;1;2;4;6;9;15;16;17;18;21;22;28;29c";
+    TerminalInput input{"k\033_Gi=31;OK\033\\\033[6;18;9t" + attributes + "\033[A"};
+    translate_terminal_keys(input, false);
+    EXPECT_FALSE(input.unfinished());
+    EXPECT_EQ(input.replies, "\033_Gi=31;OK\033\\\033[6;18;9t" + attributes);
+    EXPECT_EQ(drain(), (std::vector<int>{'k', 0, 72}));
+
+    // An answer cut short by the wait running out is dropped whole, never typed.
+    TerminalInput cut{"\033_Gi=31;O"};
+    translate_terminal_keys(cut, false);
+    EXPECT_EQ(cut.pending, "\033_Gi=31;O");
+    translate_terminal_keys(cut, true);
+    EXPECT_FALSE(cut.unfinished());
+    EXPECT_TRUE(drain().empty());
 }
 
 // A sequence that goes on far beyond any key's, arriving 64 bytes at a time

@@ -62,7 +62,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<VideoBackend> make_video_backend(const Settings &, Scanout &scanout)
+std::unique_ptr<VideoBackend> make_video_backend(const Settings &, Scanout &scanout, StdinKeys *)
 {
     return std::make_unique<Page>(scanout);
 }

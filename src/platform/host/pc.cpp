@@ -2,7 +2,7 @@
 
 PC::PC()
     : settings(read_settings()), keys(PAGE_HOST ? nullptr : std::make_unique<StdinKeys>()),
-      video(make_video_backend(settings, scanout))
+      video(make_video_backend(settings, scanout, keys.get()))
 {
 }
 

@@ -40,6 +40,7 @@ Settings read_settings()
 {
     Settings s;
     s.video = env("QUILVEN_VIDEO");
+    s.terminal = env("QUILVEN_TERMINAL");
     s.screenshot = env("QUILVEN_SCREENSHOT");
     s.aspect = switch_value("QUILVEN_ASPECT", "on", "off", true);
     const std::string scale = env("QUILVEN_SCALE");

@@ -5,7 +5,8 @@
 #include <string>
 
 struct Settings {
-    std::string video;      // QUILVEN_VIDEO: "window", "none", or empty for the default
+    std::string video;      // QUILVEN_VIDEO: "window", "terminal", "none", or empty for the default
+    std::string terminal;   // QUILVEN_TERMINAL: "blocks", "sixel", "kitty", "auto", or empty (auto)
     std::string screenshot; // QUILVEN_SCREENSHOT: PNG written when graphics mode ends
     // The window's shape.
     bool aspect = true;      // QUILVEN_ASPECT: "on" a 4:3 picture, "off" square pixels

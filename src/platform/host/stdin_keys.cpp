@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "platform/host/key_queue.h"
 #include "platform/services/scan_codes.h"
@@ -17,9 +18,26 @@ constexpr size_t QUEUE_TOP_UP = 64; // bytes taken from a pipe at a time
 // Far more than any key's sequence (ESC [ 2 4 ; 5 ~ is 7 bytes): a longer
 // one is no key, and is dropped whole.
 constexpr size_t LONGEST_KEY = 16;
+// The terminal's answers to questions are longer (device attributes list
+// every feature), but bounded too.
+constexpr size_t LONGEST_REPLY = 256;
 constexpr int LARGEST_PARAMETER = 1000; // a parameter stops growing here: no key's is this large
 
 bool final_byte(char c) { return c >= '@' && c <= '~'; }
+
+// Whether s starts the way only the terminal's answers do: an application
+// program command (ESC _) or private device attributes (ESC [ ?).
+bool starts_reply(std::string_view s)
+{
+    return s.size() >= 2 && (s[1] == '_' || (s[1] == '[' && s.size() >= 3 && s[2] == '?'));
+}
+
+// Whether replies holds the answer to a device attributes request, which a
+// terminal gives after those to everything asked before it.
+bool answers_attributes(const std::string &replies)
+{
+    return replies.size() >= 4 && replies.back() == 'c' && replies.find("\033[?") != std::string::npos;
+}
 
 void extended(unsigned char scan)
 {
@@ -73,9 +91,54 @@ unsigned char tilde_scan(int n)
     }
 }
 
+// PC scan code of Alt with a key that a terminal sends as ESC and the key's
+// own byte, 0 when the PC has none. Alt+Enter has none here: only the window
+// takes it, for fullscreen. (Alt+[ and Alt+Shift+O cannot be told from the
+// start of a cursor key's sequence.)
+unsigned char alt_scan(unsigned char key)
+{
+    if (key >= 'a' && key <= 'z')
+        return scan::ALT_LETTER[key - 'a'];
+    if (key >= 'A' && key <= 'Z')
+        return scan::ALT_LETTER[key - 'A'];
+    if (key >= '1' && key <= '9')
+        return static_cast<unsigned char>(scan::ALT_1 + (key - '1'));
+    switch (key) {
+    case '0': return scan::ALT_1 + 9;
+    case '-': return scan::ALT_MINUS;
+    case '=': return scan::ALT_EQUALS;
+    case ']': return scan::ALT_RIGHT_BRACKET;
+    case ';': return scan::ALT_SEMICOLON;
+    case '\'': return scan::ALT_QUOTE;
+    case '`': return scan::ALT_BACKQUOTE;
+    case '\\': return scan::ALT_BACKSLASH;
+    case ',': return scan::ALT_COMMA;
+    case '.': return scan::ALT_PERIOD;
+    case '/': return scan::ALT_SLASH;
+    case KEY_TAB: return scan::ALT_TAB;
+    case KEY_BACKSPACE:
+    case 127: return scan::ALT_BACKSPACE;
+    default: return 0;
+    }
+}
+
+// Length of the application program command at the front of s (ESC _ up to
+// ESC \ or BEL): a terminal's answer, never a key. 0 while unfinished.
+size_t take_string(std::string_view s)
+{
+    for (size_t i = 2; i < s.size(); ++i) {
+        if (s[i] == '\a')
+            return i + 1;
+        if (s[i] == '\033' && i + 1 < s.size())
+            return s[i + 1] == '\\' ? i + 2 : i; // another ESC cuts it short
+    }
+    return 0;
+}
+
 // Length of the escape sequence at the front of s (s[0] is ESC), 0 when it is
-// not complete yet. Queues its key, if the PC has one.
-size_t take_escape(std::string_view s)
+// not complete yet. Queues its key, if the PC has one; a terminal's answer
+// goes to replies.
+size_t take_escape(std::string_view s, std::string &replies)
 {
     if (s.size() < 2)
         return 0;
@@ -87,9 +150,19 @@ size_t take_escape(std::string_view s)
             extended(scan);
         return 3;
     }
-    if (intro != '[') { // ESC then an ordinary key: both count
+    if (intro == '_') {
+        const size_t n = take_string(s);
+        replies.append(s.substr(0, n));
+        return n;
+    }
+    if (intro == '\033') { // ESC ESC: the first is the ESC key itself
         key_queue_push(KEY_ESC);
         return 1;
+    }
+    if (intro != '[') { // ESC and a key at once: Alt with that key
+        if (unsigned char scan = alt_scan(static_cast<unsigned char>(intro)))
+            extended(scan);
+        return 2;
     }
     if (s.size() >= 3 && s[2] == '[') { // Linux console F1..F5: ESC [ [ A..E
         if (s.size() < 4)
@@ -116,6 +189,12 @@ size_t take_escape(std::string_view s)
     if (i == s.size())
         return 0;
     const char final = s[i];
+    // Device attributes (ESC [ ? ... c) and window reports (ESC [ ... t)
+    // answer the display's questions.
+    if ((final == 'c' && s[2] == '?') || final == 't') {
+        replies.append(s.substr(0, i + 1));
+        return i + 1;
+    }
     const bool ctrl = count >= 1 && params[1] == 5; // modifier 5 is Ctrl
     const unsigned char scan = final == '~' ? tilde_scan(params[0]) : cursor_scan(final, ctrl);
     if (scan)
@@ -140,12 +219,15 @@ void translate_terminal_keys(TerminalInput &input, bool wait_ran_out)
             ++at;
             continue;
         }
-        const std::string_view sequence = bytes.substr(at, LONGEST_KEY);
-        if (const size_t used = take_escape(sequence)) {
+        const size_t longest = starts_reply(bytes.substr(at, 3)) ? LONGEST_REPLY : LONGEST_KEY;
+        const std::string_view sequence = bytes.substr(at, longest);
+        if (const size_t used = take_escape(sequence, input.replies)) {
             at += used;
-        } else if (sequence.size() == LONGEST_KEY) {
+        } else if (sequence.size() == longest) {
             input.dropping = true;
-            at += LONGEST_KEY;
+            at += longest;
+        } else if (wait_ran_out && starts_reply(sequence)) {
+            at = bytes.size(); // an answer cut short: none of it is a key
         } else if (wait_ran_out) {
             key_queue_push(KEY_ESC); // nothing followed: the ESC key itself
             ++at;
@@ -196,4 +278,23 @@ void StdinKeys::read_input(int timeout_ms)
         last_byte_ = now;
     }
     translate_terminal_keys(input_, ended_ || now - last_byte_ >= ESCAPE_WAIT);
+}
+
+std::string StdinKeys::ask_terminal(const std::string &question, int timeout_ms)
+{
+    if (!terminal_.active())
+        return {};
+    const std::string asked = question + "\033[c";
+    if (::write(STDOUT_FILENO, asked.data(), asked.size()) != static_cast<ssize_t>(asked.size()))
+        return {};
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!ended_ && !answers_attributes(input_.replies)) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            break;
+        read_input(static_cast<int>(left.count()));
+    }
+    std::string replies;
+    replies.swap(input_.replies);
+    return replies;
 }

@@ -13,14 +13,18 @@
 struct TerminalInput {
     std::string pending;   // the start of an escape sequence not finished yet
     bool dropping = false; // inside a sequence too long for any key: skipped up to its final byte
+    std::string replies{}; // the terminal's answers to questions, as they came
     bool unfinished() const { return !pending.empty() || dropping; }
 };
 
 // Translates the terminal bytes in input.pending to PC key codes, in time
 // linear in their number. Consumes whole keys from the front; an escape
 // sequence cut short stays, until the wait for its rest has run out (a lone
-// ESC is then the ESC key). A sequence longer than any key's is dropped
-// whole.
+// ESC is then the ESC key). ESC and another key at once are Alt with that
+// key. A sequence longer than any key's is dropped whole. The terminal's
+// answers to questions (device attributes, window reports, application
+// program commands) are no keys: they go to input.replies, and one cut short
+// by the wait is dropped.
 void translate_terminal_keys(TerminalInput &input, bool wait_ran_out);
 
 class StdinKeys {
@@ -34,6 +38,12 @@ public:
 
     // The input has ended or failed: no key will come from it.
     bool exhausted() const { return ended_; }
+
+    // Writes question to the terminal, followed by a request for its device
+    // attributes, and waits at most timeout_ms for the answers. Returns the
+    // terminal's answers as they came (empty when standard input is no
+    // terminal); keys typed meanwhile are queued as usual.
+    std::string ask_terminal(const std::string &question, int timeout_ms);
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -3,9 +3,11 @@
 // thread, or nowhere (headless). Nothing in the program's thread waits for it.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "platform/host/scanout.h"
 #include "platform/host/settings.h"
+#include "platform/host/stdin_keys.h"
 
 class VideoBackend {
 public:
@@ -21,14 +23,33 @@ public:
         (void)timeout_ms;
         return false;
     }
+    // The program's thread is about to leave graphics mode and print text. A
+    // display that shares the terminal with that text shows the last picture
+    // and hands the terminal back first.
+    virtual void leave_graphics() {}
 };
 
-// The backend the settings ask for, or the headless one with a note on
-// stderr when that cannot run here.
-std::unique_ptr<VideoBackend> make_video_backend(const Settings &settings, Scanout &screen);
+// Why a backend cannot run here, and what the user can do about it.
+struct Unavailable {
+    std::string reason; // "no display (...)"
+    std::string remedy; // "set DISPLAY for a window"
+};
+
+// The backend the settings ask for. Where that cannot run here, the next
+// one that can (the terminal where standard output is one, else headless),
+// with a display note that says why. keys is standard input's keyboard
+// (none in a page, which is its own).
+std::unique_ptr<VideoBackend> make_video_backend(const Settings &settings, Scanout &screen, StdinKeys *keys);
 
 std::unique_ptr<VideoBackend> make_headless_backend();
 
-// An SDL2 window, or nothing, with a one-line note on stderr, when there is
-// no display or SDL cannot start.
-std::unique_ptr<VideoBackend> make_window_backend(const Settings &settings, Scanout &screen);
+// An SDL2 window, or nothing, with why_not set, when there is no display or
+// SDL cannot start.
+std::unique_ptr<VideoBackend> make_window_backend(const Settings &settings, Scanout &screen,
+                                                  Unavailable &why_not);
+
+// The picture in the terminal on standard output, or nothing, with why_not
+// set, when standard output is no terminal. May ask the terminal what it
+// shows, through keys.
+std::unique_ptr<VideoBackend> make_terminal_backend(const Settings &settings, Scanout &screen,
+                                                    StdinKeys &keys, Unavailable &why_not);

@@ -1,17 +1,46 @@
-#include <cstdio>
-
+#include "platform/host/display_notes.h"
 #include "platform/host/video_backend.h"
 
-std::unique_ptr<VideoBackend> make_video_backend(const Settings &settings, Scanout &screen)
+namespace {
+
+// The terminal when standard output is one, else headless; the note says
+// why the one asked for is not there.
+std::unique_ptr<VideoBackend> fall_back(const Settings &settings, Scanout &screen, StdinKeys &keys,
+                                        const Unavailable &why_not, bool terminal_tried)
 {
-    if (settings.video == "none")
+    Unavailable terminal_not;
+    if (!terminal_tried) {
+        if (std::unique_ptr<VideoBackend> terminal =
+                make_terminal_backend(settings, screen, keys, terminal_not)) {
+            display_note(why_not.reason + "; showing the picture in the terminal (" + why_not.remedy +
+                         ", or set QUILVEN_VIDEO=terminal)");
+            return terminal;
+        }
+    }
+    display_note(why_not.reason + "; running headless (" + why_not.remedy + ", or set QUILVEN_VIDEO=none)");
+    return make_headless_backend();
+}
+
+} // namespace
+
+std::unique_ptr<VideoBackend> make_video_backend(const Settings &settings, Scanout &screen,
+                                                 StdinKeys *stdin_keys)
+{
+    StdinKeys &keys = *stdin_keys; // always there outside a page
+    const std::string &video = settings.video;
+    if (video == "none")
         return make_headless_backend();
-    if (!settings.video.empty() && settings.video != "window") {
-        std::fprintf(stderr, "quilven: QUILVEN_VIDEO=%s is not known (window, none); running headless\n",
-                     settings.video.c_str());
+    Unavailable why_not;
+    if (video == "terminal") {
+        if (std::unique_ptr<VideoBackend> terminal = make_terminal_backend(settings, screen, keys, why_not))
+            return terminal;
+        return fall_back(settings, screen, keys, why_not, true);
+    }
+    if (!video.empty() && video != "window") {
+        display_note("QUILVEN_VIDEO=" + video + " is not known (window, terminal, none); running headless");
         return make_headless_backend();
     }
-    if (std::unique_ptr<VideoBackend> window = make_window_backend(settings, screen))
+    if (std::unique_ptr<VideoBackend> window = make_window_backend(settings, screen, why_not))
         return window;
-    return make_headless_backend();
+    return fall_back(settings, screen, keys, why_not, false);
 }

@@ -142,8 +142,7 @@ std::string Window::open()
         drivers += drivers.empty() ? "wayland" : ",wayland";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return std::string("cannot start SDL video (") + SDL_GetError() +
-               "); running headless (check DISPLAY, or set QUILVEN_VIDEO=none)";
+        return std::string("cannot start SDL video (") + SDL_GetError() + ")";
 
     SDL_Rect room;
     if (SDL_GetDisplayUsableBounds(0, &room) != 0 && SDL_GetDisplayBounds(0, &room) != 0)
@@ -158,7 +157,7 @@ std::string Window::open()
     if (window_)
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_)
-        return std::string("cannot open the window (") + SDL_GetError() + "); running headless";
+        return std::string("cannot open the window (") + SDL_GetError() + ")";
     canvas_ = std::make_unique<WindowCanvas>(renderer_.get(), settings_.aspect);
     fullscreen_ = std::make_unique<WindowFullscreen>(window_.get());
     if (settings_.fullscreen)
@@ -226,20 +225,19 @@ void Window::handle(const SDL_Event &event)
 
 } // namespace
 
-std::unique_ptr<VideoBackend> make_window_backend(const Settings &settings, Scanout &screen)
+std::unique_ptr<VideoBackend> make_window_backend(const Settings &settings, Scanout &screen,
+                                                  Unavailable &why_not)
 {
     const char *x11 = std::getenv("DISPLAY");
     const char *wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x11 || !*x11) && (!wayland || !*wayland)) {
-        std::fprintf(stderr,
-                     "quilven: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless "
-                     "(set DISPLAY for a window, or QUILVEN_VIDEO=none)\n");
+        why_not = {"no display (DISPLAY and WAYLAND_DISPLAY are unset)", "set DISPLAY for a window"};
         return nullptr;
     }
     auto window = std::make_unique<Window>(settings, screen);
     const std::string why = window->wait_until_open();
     if (why.empty())
         return window;
-    std::fprintf(stderr, "quilven: %s\n", why.c_str());
+    why_not = {why, "check DISPLAY"};
     return nullptr;
 }

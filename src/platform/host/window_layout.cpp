@@ -26,6 +26,16 @@ Rect letterbox(bool aspect, Size out)
     return {(out.w - fit.w) / 2, (out.h - fit.h) / 2, fit.w, fit.h};
 }
 
+Rect picture_area(bool aspect, Size room)
+{
+    const Size shape = picture_shape(aspect);
+    const int scale = std::min(room.w / shape.w, room.h / shape.h);
+    if (scale < 1)
+        return letterbox(aspect, room);
+    const Size fit{shape.w * scale, shape.h * scale};
+    return {(room.w - fit.w) / 2, (room.h - fit.h) / 2, fit.w, fit.h};
+}
+
 Size prescale_factors(Size area, Size source)
 {
     const auto times = [](int length, int source) { return std::max(1, (length + source - 1) / source); };

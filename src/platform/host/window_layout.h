@@ -24,6 +24,10 @@ int window_scale(bool aspect, int asked, Size room);
 // The largest area of the picture's shape inside out, centred.
 Rect letterbox(bool aspect, Size out);
 
+// The picture's place in room: the largest whole multiple of its shape that
+// fits, centred, or the letterbox when not even scale 1 fits.
+Rect picture_area(bool aspect, Size room);
+
 // How many times each pixel of a source picture is repeated across and down
 // so that the prescaled picture is at least as large as area.
 Size prescale_factors(Size area, Size source);

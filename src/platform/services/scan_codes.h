@@ -27,6 +27,12 @@ constexpr unsigned char ALT_HOME = 151, ALT_UP = 152, ALT_PAGE_UP = 153, ALT_LEF
                         ALT_END = 159, ALT_DOWN = 160, ALT_PAGE_DOWN = 161, ALT_INSERT = 162,
                         ALT_DELETE = 163, ALT_TAB = 165, ALT_KEYPAD_ENTER = 166;
 
+// Alt with the digit keys 1 to 9 and 0, then with - and =.
+constexpr unsigned char ALT_1 = 120, ALT_MINUS = 130, ALT_EQUALS = 131;
+// Alt with the punctuation keys ] ; ' ` \ , . /
+constexpr unsigned char ALT_RIGHT_BRACKET = 27, ALT_SEMICOLON = 39, ALT_QUOTE = 40, ALT_BACKQUOTE = 41,
+                        ALT_BACKSLASH = 43, ALT_COMMA = 51, ALT_PERIOD = 52, ALT_SLASH = 53;
+
 // Alt with the letter keys A to Z.
 constexpr unsigned char ALT_LETTER[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                           49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};

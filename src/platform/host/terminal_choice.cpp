@@ -1,0 +1,108 @@
+#include "platform/host/terminal_choice.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/display_notes.h"
+
+namespace {
+
+// A kitty graphics query of a 1 x 1 image (answered only where the protocol
+// is there) and the cell size in pixels; the device attributes that
+// ask_terminal adds come back last.
+constexpr char QUESTIONS[] = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\\033[16t";
+constexpr int ANSWER_WAIT_MS = 1000; // a slow link's round trip; a terminal answers at once
+
+std::string env(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? value : "";
+}
+
+bool ends_with(const std::string &s, const char *end)
+{
+    const size_t n = std::strlen(end);
+    return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
+}
+
+// 24-bit colour, as the terminal's environment announces it.
+bool direct_colour_announced()
+{
+    const std::string colorterm = env("COLORTERM"), term = env("TERM");
+    return colorterm == "truecolor" || colorterm == "24bit" || ends_with(term, "-direct") ||
+           term == "xterm-kitty";
+}
+
+} // namespace
+
+TerminalKind kind_from_answers(const std::string &answers)
+{
+    if (answers.find("\033_Gi=31;OK") != std::string::npos)
+        return TerminalKind::KITTY;
+    // Device attributes: ESC [ ? 6x ; a ; b ... c, where an attribute 4 is sixel graphics.
+    const size_t start = answers.rfind("\033[?");
+    if (start == std::string::npos)
+        return TerminalKind::BLOCKS;
+    int attribute = 0;
+    for (size_t i = start + 3; i < answers.size(); ++i) {
+        const char c = answers[i];
+        if (c >= '0' && c <= '9') {
+            attribute = attribute * 10 + (c - '0');
+            continue;
+        }
+        if (attribute == 4 && i > start + 3)
+            return TerminalKind::SIXEL;
+        if (c != ';')
+            break;
+        attribute = 0;
+    }
+    return TerminalKind::BLOCKS;
+}
+
+void cell_size_from_answers(const std::string &answers, int &cell_w, int &cell_h)
+{
+    cell_w = cell_h = 0;
+    const size_t at = answers.find("\033[6;");
+    if (at == std::string::npos)
+        return;
+    int h = 0, w = 0;
+    if (std::sscanf(answers.c_str() + at, "\033[6;%d;%dt", &h, &w) == 2 && h > 0 && w > 0) {
+        cell_w = w;
+        cell_h = h;
+    }
+}
+
+TerminalChoice choose_terminal(const Settings &settings, StdinKeys &keys)
+{
+    TerminalChoice choice{TerminalKind::BLOCKS, direct_colour_announced(), settings.aspect, {80, 24, 10, 20}};
+    const std::string &asked = settings.terminal;
+    if (asked == "blocks")
+        return choice;
+    if (asked == "sixel")
+        choice.kind = TerminalKind::SIXEL;
+    else if (asked == "kitty")
+        choice.kind = TerminalKind::KITTY;
+    else if (!asked.empty() && asked != "auto")
+        display_note("QUILVEN_TERMINAL=" + asked + " is not known (blocks, sixel, kitty, auto); using auto");
+    const std::string answers = keys.ask_terminal(QUESTIONS, ANSWER_WAIT_MS);
+    if (choice.kind == TerminalKind::BLOCKS)
+        choice.kind = answers.empty() && env("TERM") == "xterm-kitty" ? TerminalKind::KITTY
+                                                                      : kind_from_answers(answers);
+    int w = 0, h = 0;
+    cell_size_from_answers(answers, w, h);
+    if (w > 0) {
+        choice.size.cell_w = w;
+        choice.size.cell_h = h;
+    }
+    return choice;
+}
+
+std::unique_ptr<TerminalPicture> make_terminal_picture(const TerminalChoice &choice)
+{
+    switch (choice.kind) {
+    case TerminalKind::SIXEL: return make_sixel_picture(choice.aspect);
+    case TerminalKind::KITTY: return make_kitty_picture(choice.aspect);
+    case TerminalKind::BLOCKS: break;
+    }
+    return make_cell_picture(choice.aspect, choice.direct_colour);
+}

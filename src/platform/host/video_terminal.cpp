@@ -1,0 +1,182 @@
+// The terminal backend: mode 13h drawn in the terminal the program runs in.
+//
+// Like a monitor it refreshes on its own time: a thread of its own, at most
+// 30 times a second, takes the screen from the scanout (which the program's
+// thread hands over at its next keyboard poll, between two frames), turns it
+// into the terminal's bytes (terminal_picture.h: colour symbols, sixel or
+// kitty images), and writes them with one write. A terminal that takes them
+// in slowly, over a slow link, only makes the display skip frames; the frame
+// loop never waits for it. The graphics go to the alternate screen with the
+// cursor hidden, so the text the program printed before is there again
+// afterwards; text mode stays the terminal's own text.
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "platform/host/picture_screen.h"
+#include "platform/host/terminal_choice.h"
+#include "platform/host/terminal_picture.h"
+#include "platform/host/video_backend.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr Clock::duration FRAME_INTERVAL = std::chrono::microseconds(1000000 / 30);
+
+// Enters the alternate screen and hides the cursor; leaving ends whatever a
+// cut-off write may have begun (a string, synchronised output, colours),
+// shows the cursor and goes back to the main screen.
+constexpr char ENTER_SCREEN[] = "\033[?1049h\033[?25l\033[0m\033[2J";
+constexpr char LEAVE_SCREEN[] = "\033\\\033[?2026l\033[0m\033[?25h\033[?1049l";
+constexpr char LEAVE_KITTY_SCREEN[] = "\033\\\033_Ga=d,d=A,q=2\033\\\033[?2026l\033[0m\033[?25h\033[?1049l";
+// Terminals that know it show a frame whole, never half drawn.
+constexpr char BEGIN_FRAME[] = "\033[?2026h";
+constexpr char END_FRAME[] = "\033[?2026l";
+
+TerminalSize terminal_size(const TerminalSize &fallback)
+{
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
+        return fallback;
+    TerminalSize size{ws.ws_col, ws.ws_row, fallback.cell_w, fallback.cell_h};
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+        size.cell_w = ws.ws_xpixel / ws.ws_col;
+        size.cell_h = ws.ws_ypixel / ws.ws_row;
+    }
+    return size;
+}
+
+class TerminalDisplay final : public VideoBackend {
+public:
+    TerminalDisplay(const TerminalChoice &choice, Scanout &screen) : choice_(choice), screen_(screen)
+    {
+        start_thread();
+    }
+    // The last screen published is shown; then the main screen comes back.
+    ~TerminalDisplay() override
+    {
+        stopping_.store(true);
+        thread_.join();
+        leave_picture();
+    }
+
+    bool has_keyboard() const override { return false; }
+
+    // The program's thread, between two frames: the card holds the last
+    // picture, which the terminal shows before the main screen comes back,
+    // so that what it showed last is what a screenshot keeps.
+    void leave_graphics() override
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (picture_) {
+            screen_.last_picture();
+            ScreenCopy last;
+            uint64_t none = 0;
+            if (screen_.take(last, none, Scanout::Clock::now()))
+                show(last);
+            leave_picture();
+        }
+        handed_back_ = true;
+    }
+
+private:
+    void start_thread();
+    void run();
+    void show(const ScreenCopy &copy); // with lock_ held
+    void leave_picture();              // with lock_ held, or the thread ended
+
+    const TerminalChoice choice_;
+    Scanout &screen_;
+    std::atomic<bool> stopping_{false};
+    std::mutex lock_;                          // the thread's drawing, and leave_graphics
+    std::unique_ptr<TerminalPicture> picture_; // while the picture's screen is shown
+    bool handed_back_ = false; // the terminal is the text's until the text screen is published
+    std::string out_;
+    std::thread thread_; // started by the constructor, once the rest is there
+};
+
+// The thread takes no signal that a handler serves: those run on the
+// program's thread, where leaving the picture's screen can wait for a frame
+// being written. Faults still reach the thread that makes them.
+void TerminalDisplay::start_thread()
+{
+    sigset_t all, before;
+    sigfillset(&all);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        sigdelset(&all, fault);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    thread_ = std::thread([this] { run(); });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+// At most 30 frames a second: each refresh asks for the screen and waits
+// for it until the next; text screens (the help, the closing text) are the
+// terminal's own and only end the picture's screen.
+void TerminalDisplay::run()
+{
+    ScreenCopy copy;
+    uint64_t seen = 0;
+    for (;;) {
+        const bool last = stopping_.load();
+        const Clock::time_point refresh = Clock::now();
+        if (screen_.take(copy, seen, last ? refresh : refresh + FRAME_INTERVAL)) {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (copy.mode != vga::MODE_13H) {
+                handed_back_ = false;
+                leave_picture();
+            } else if (!handed_back_) {
+                if (!picture_) {
+                    picture_ = make_terminal_picture(choice_);
+                    enter_picture_screen(ENTER_SCREEN, choice_.kind == TerminalKind::KITTY
+                                                           ? LEAVE_KITTY_SCREEN
+                                                           : LEAVE_SCREEN);
+                    take_screen_change();
+                    picture_->fit(terminal_size(choice_.size));
+                }
+                show(copy);
+            }
+        }
+        if (last)
+            return;
+        std::this_thread::sleep_until(refresh + FRAME_INTERVAL);
+    }
+}
+
+void TerminalDisplay::show(const ScreenCopy &copy)
+{
+    if (take_screen_change())
+        picture_->fit(terminal_size(choice_.size));
+    out_.assign(BEGIN_FRAME);
+    picture_->draw(copy, out_);
+    if (out_.size() == sizeof BEGIN_FRAME - 1)
+        return; // nothing changed
+    out_ += END_FRAME;
+    write_picture(out_.data(), out_.size());
+}
+
+void TerminalDisplay::leave_picture()
+{
+    if (!picture_)
+        return;
+    leave_picture_screen();
+    picture_.reset();
+}
+
+} // namespace
+
+std::unique_ptr<VideoBackend> make_terminal_backend(const Settings &settings, Scanout &screen,
+                                                    StdinKeys &keys, Unavailable &why_not)
+{
+    if (!isatty(STDOUT_FILENO)) {
+        why_not = {"standard output is not a terminal", "run quilven in one"};
+        return nullptr;
+    }
+    const TerminalChoice choice = choose_terminal(settings, keys);
+    return std::make_unique<TerminalDisplay>(choice, screen);
+}
