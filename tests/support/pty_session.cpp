@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,13 +101,24 @@ std::vector<std::string> stat_fields(pid_t pid)
     return fields;
 }
 
+winsize window_size(const PtySize &size)
+{
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(size.cols);
+    ws.ws_row = static_cast<unsigned short>(size.rows);
+    ws.ws_xpixel = static_cast<unsigned short>(size.cols * size.cell_w);
+    ws.ws_ypixel = static_cast<unsigned short>(size.rows * size.cell_h);
+    return ws;
+}
+
 } // namespace
 
 PtySession::PtySession(const PtyStart &start)
 {
     int slave = -1;
     char name[256];
-    if (openpty(&master_, &slave, name, nullptr, nullptr) != 0)
+    winsize ws = window_size(start.size);
+    if (openpty(&master_, &slave, name, nullptr, &ws) != 0)
         fail("openpty");
     slave_name_ = name;
     tcgetattr(slave, &before_);
@@ -181,6 +193,25 @@ bool PtySession::wait_for(const std::string &text, int seconds)
         read_some(50);
     }
     return true;
+}
+
+void PtySession::read_for(int milliseconds)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (auto now = Clock::now(); now < deadline; now = Clock::now())
+        read_some(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count()));
+}
+
+void PtySession::resize(PtySize size)
+{
+    winsize ws = window_size(size);
+    ioctl(master_, TIOCSWINSZ, &ws); // the terminal's driver sends SIGWINCH
+}
+
+bool PtySession::running() const
+{
+    const char now = state();
+    return now != '?' && now != 'Z' && now != 'X';
 }
 
 void PtySession::type(const std::string &keys)

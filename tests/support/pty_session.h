@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+// The terminal's size, in cells and in pixels.
+struct PtySize {
+    int cols = 80, rows = 24;
+    int cell_w = 0, cell_h = 0; // a cell in pixels, as the terminal reports it; 0 for none
+};
+
 struct PtyStart {
     enum How {
         // The program leads the terminal's session, as tmux new-session
@@ -28,6 +34,7 @@ struct PtyStart {
     std::vector<std::string> env;  // "NAME=value" added; QUILVEN_VIDEO=none unless given
     std::vector<int> ignored;      // signals it inherits as ignored
     std::string shell_before;      // run by sh first, in the same process (ulimit ...)
+    PtySize size;
 };
 
 class PtySession {
@@ -39,8 +46,13 @@ public:
 
     // Reads the terminal until text has appeared or the time is up.
     bool wait_for(const std::string &text, int seconds = 60);
+    // Reads whatever comes for that long.
+    void read_for(int milliseconds);
     // Types keys, reading what the program prints meanwhile.
     void type(const std::string &keys);
+    // The terminal's new size, with the SIGWINCH a terminal sends.
+    void resize(PtySize size);
+    bool running() const; // the program has not ended
     // The wait status once it has ended (reading the rest of its output), or
     // -1 when it still runs after the time (it is then killed).
     int wait_exit(int seconds = 60);

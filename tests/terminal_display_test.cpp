@@ -1,0 +1,373 @@
+// The picture in the terminal, as a user meets it: the built program in a
+// pseudo-terminal, whose output a small terminal of the tests decodes back
+// to pixels, and in a real terminal (tmux), whose screen capture-pane -e
+// reads back with its colours. What the terminal shows is checked against
+// the program's own screenshot, and the terminal against what it was before
+// the program started, whichever way the run ends.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "png_reader.h"
+#include "pty_session.h"
+#include "run_program.h"
+#include "temp_files.h"
+#include "terminal_screen.h"
+#include "tmux_pane.h"
+
+namespace {
+
+const std::string SAMPLE = std::string(QUILVEN_SOURCE_DIR) + "/samples/astronaut.bmp";
+const std::string START_PROMPT = "Press any key (except ESC) to start...";
+constexpr char ENTER_PICTURE[] = "\033[?1049h";
+constexpr char LEAVE_PICTURE[] = "\033[?1049l";
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+const std::string NO_DISPLAY_NOTE = "quilven: no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<int32_t> rgb; // 0xRRGGBB, or DEFAULT_COLOUR
+    int32_t at(int x, int y) const { return rgb[static_cast<size_t>(y * w + x)]; }
+};
+
+Picture screenshot(const std::string &path)
+{
+    const PngImage png = read_png(path);
+    Picture p{png.width, png.height, {}};
+    for (uint8_t index : png.pixels) {
+        const auto &c = png.palette[index];
+        p.rgb.push_back(c[0] << 16 | c[1] << 8 | c[2]);
+    }
+    return p;
+}
+
+// The part of pixels (w wide) that holds colours the terminal was given:
+// the picture, without the bars in the terminal's own background.
+Picture coloured_part(const std::vector<int32_t> &pixels, int w)
+{
+    const int h = static_cast<int>(pixels.size()) / w;
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (pixels[static_cast<size_t>(y * w + x)] != DEFAULT_COLOUR) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    Picture p{right - left + 1, bottom - top + 1, {}};
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            p.rgb.push_back(pixels[static_cast<size_t>(y * w + x)]);
+    return p;
+}
+
+// Every pixel within tolerance (per component) of the screenshot's, except
+// in the frame-rate corner when skip_fps (the count changes every second).
+testing::AssertionResult same_picture(const Picture &shown, const Picture &expected, int tolerance = 0,
+                                      bool skip_fps = false)
+{
+    if (shown.w != expected.w || shown.h != expected.h)
+        return testing::AssertionFailure() << "picture of " << shown.w << " x " << shown.h << ", expected "
+                                           << expected.w << " x " << expected.h;
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < shown.h; ++y)
+        for (int x = 0; x < shown.w; ++x) {
+            if (skip_fps && y < 8 && x < 48)
+                continue;
+            const int32_t a = shown.at(x, y), b = expected.at(x, y);
+            bool near = a != DEFAULT_COLOUR;
+            for (int shift : {16, 8, 0})
+                near = near && std::abs((a >> shift & 0xFF) - (b >> shift & 0xFF)) <= tolerance;
+            if (!near && wrong++ == 0) {
+                char text[96];
+                std::snprintf(text, sizeof text, "first at (%d, %d): %06x, expected %06x", x, y, a, b);
+                first = text;
+            }
+        }
+    if (wrong > 0)
+        return testing::AssertionFailure() << wrong << " pixels differ; " << first;
+    return testing::AssertionSuccess();
+}
+
+// The terminal display in a terminal of size, drawing colour symbols in
+// 24-bit colour unless more says otherwise.
+PtyStart display_start(const std::string &shot, PtySize size, const std::vector<std::string> &more = {})
+{
+    PtyStart start;
+    start.env = {"QUILVEN_VIDEO=terminal", "QUILVEN_TERMINAL=blocks", "COLORTERM=truecolor",
+                 "QUILVEN_SCREENSHOT=" + shot};
+    start.env.insert(start.env.end(), more.begin(), more.end());
+    start.size = size;
+    return start;
+}
+
+// The whole run decoded: everything up to the moment the main screen comes
+// back, then the rest.
+struct Decoded {
+    TerminalScreen screen;
+    std::vector<ScreenCell> main_before; // the main screen as the picture's screen covered it
+    Picture last;                        // the last picture on the picture's screen
+
+    Decoded(const std::string &output, int cols, int rows) : screen(cols, rows)
+    {
+        const size_t enter = output.find(ENTER_PICTURE);
+        const size_t leave = output.rfind(LEAVE_PICTURE);
+        if (enter == std::string::npos || leave == std::string::npos)
+            return;
+        screen.feed(output.substr(0, enter));
+        main_before = screen.main_cells();
+        screen.feed(output.substr(enter, leave - enter));
+        last = coloured_part(screen.half_block_pixels(), cols);
+        screen.feed(output.substr(leave));
+    }
+};
+
+// Past the help screen to the picture's screen.
+bool start_picture(PtySession &s)
+{
+    if (!s.wait_for(START_PROMPT))
+        return false;
+    s.type("x");
+    return s.wait_for(ENTER_PICTURE);
+}
+
+// Z, Z and a while: the standard setting, spinning.
+void spin_a_while(PtySession &s)
+{
+    s.read_for(300);
+    s.type("Z");
+    s.read_for(200);
+    s.type("Z");
+    s.read_for(1000);
+}
+
+// After Z, Z and a while, the last picture the terminal got is the one the
+// screenshot keeps: every cell two pixels, exactly the screenshot's colours.
+// A spinning picture changes every frame of the loop's thousands a second;
+// the terminal gets at most 30 of them a second.
+TEST(TerminalDisplay, DecodedPictureIsTheScreenshot)
+{
+    const std::string shot = temp_path("decoded.png");
+    PtySession s(display_start(shot, {324, 104}, {"QUILVEN_ASPECT=off"}));
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(start_picture(s)) << s.output;
+    spin_a_while(s);
+    const std::chrono::duration<double> run = std::chrono::steady_clock::now() - started;
+    s.type("\033");
+    const int status = s.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+
+    const Decoded d(s.output, 324, 104);
+    EXPECT_GT(d.screen.frames(), 5);
+    // and the last one, drawn as the picture's screen is left
+    EXPECT_LE(d.screen.frames(), 30 * run.count() + 3) << "frames in " << run.count() << " s";
+    EXPECT_TRUE(same_picture(d.last, screenshot(shot)));
+    EXPECT_FALSE(d.screen.alternate());
+    EXPECT_TRUE(d.screen.cursor_visible());
+    EXPECT_NE(s.output.find("Psst. Testing out", s.output.rfind(LEAVE_PICTURE)), std::string::npos)
+        << "the closing text is printed on the main screen";
+    EXPECT_TRUE(same_modes(s.modes(), s.modes_before()));
+}
+
+// A still picture costs only the cells that change (the frame rate, once a
+// second), and Alt+Enter, which a terminal sends as ESC and Enter at once,
+// is no ESC: the run goes on.
+TEST(TerminalDisplay, StillPictureSendsOnlyWhatChangesAndAltEnterGoesOn)
+{
+    const std::string shot = temp_path("still.png");
+    PtySession s(display_start(shot, {320, 100}, {"QUILVEN_ASPECT=off"}));
+    ASSERT_TRUE(start_picture(s)) << s.output;
+    s.read_for(500);
+    const size_t first_start = s.output.find("\033[?2026h");
+    const size_t first_end = s.output.find("\033[?2026l", first_start);
+    ASSERT_NE(first_end, std::string::npos);
+    const size_t whole_picture = first_end - first_start;
+
+    s.type("\033\r");
+    s.read_for(500);
+    EXPECT_TRUE(s.running()) << "Alt+Enter ended the run";
+    s.type("Y");
+    s.read_for(500);
+    const size_t before = s.output.size();
+    s.read_for(1500);
+    const size_t still = s.output.size() - before;
+    EXPECT_LT(still, whole_picture / 10)
+        << "a still picture sent " << still << " bytes in 1.5 s; the whole " << whole_picture;
+    s.type("\033");
+    const int status = s.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(same_picture(Decoded(s.output, 320, 100).last, screenshot(shot)));
+}
+
+// Where the terminal shows images, the picture is real pixels: a sixel
+// image with every pixel of the screenshot repeated to the largest whole
+// multiple that fits (the colour registers are in percent, so within 1.5 of
+// 255), or the frame itself as a kitty image spread over the picture's cells.
+TEST(TerminalDisplay, ImagesAreTheScreenshot)
+{
+    for (const char *kind : {"sixel", "kitty"}) {
+        SCOPED_TRACE(kind);
+        const std::string shot = temp_path(std::string(kind) + ".png");
+        // 800 x 480 pixels: room for twice the frame, 640 x 400 in 80 x 25 cells.
+        PtySession s(display_start(shot, {100, 30, 8, 16},
+                                   {"QUILVEN_ASPECT=off", std::string("QUILVEN_TERMINAL=") + kind}));
+        ASSERT_TRUE(start_picture(s)) << s.output;
+        spin_a_while(s);
+        s.type("\033");
+        const int status = s.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+
+        TerminalScreen screen(100, 30, 8, 16);
+        screen.feed(s.output.substr(0, s.output.rfind(LEAVE_PICTURE)));
+        const Picture expected = screenshot(shot);
+        if (std::string(kind) == "sixel") {
+            const Picture shown = coloured_part(screen.image_pixels(), 800);
+            Picture doubled{640, 400, {}};
+            for (int y = 0; y < 400; ++y)
+                for (int x = 0; x < 640; ++x)
+                    doubled.rgb.push_back(expected.at(x / 2, y / 2));
+            EXPECT_TRUE(same_picture(shown, doubled, 1));
+        } else {
+            ASSERT_FALSE(screen.kitty_images().empty());
+            const KittyImage &last = screen.kitty_images().back();
+            EXPECT_EQ(last.format, 24);
+            EXPECT_EQ(last.cols, 80);
+            EXPECT_EQ(last.rows, 25);
+            ASSERT_EQ(last.payload.size(), size_t{320 * 200 * 3});
+            Picture shown{last.w, last.h, {}};
+            for (size_t i = 0; i < last.payload.size(); i += 3)
+                shown.rgb.push_back(static_cast<uint8_t>(last.payload[i]) << 16 |
+                                    static_cast<uint8_t>(last.payload[i + 1]) << 8 |
+                                    static_cast<uint8_t>(last.payload[i + 2]));
+            EXPECT_TRUE(same_picture(shown, expected));
+        }
+    }
+}
+
+// However the run ends while the picture is shown, and after a resize, the
+// terminal has its modes, its main screen and its cursor back.
+TEST(TerminalDisplay, ResizeAndSignalsLeaveTheTerminalAsItWas)
+{
+    const struct {
+        const char *how;
+        int sig;
+        bool typed; // Ctrl+C typed, else the signal sent
+    } cases[] = {
+        {"Ctrl+C", SIGINT, true},
+        {"SIGTERM", SIGTERM, false},
+        {"SIGHUP", SIGHUP, false},
+        {"SIGSEGV", SIGSEGV, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string shot = temp_path("signal.png");
+        PtySession s(display_start(shot, {100, 30}));
+        ASSERT_TRUE(start_picture(s)) << s.output;
+        s.read_for(300);
+        const size_t resized_at = s.output.size();
+        s.resize({200, 60});
+        s.read_for(400);
+        const size_t back_at = s.output.size();
+        s.resize({100, 30});
+        s.read_for(400);
+        if (c.typed)
+            s.type("\003");
+        else
+            kill(s.program(), c.sig);
+        const int status = s.wait_exit();
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), c.sig);
+
+        TerminalScreen screen(100, 30);
+        screen.feed(s.output.substr(0, s.output.find(ENTER_PICTURE)));
+        const std::vector<ScreenCell> main_before = screen.main_cells();
+        const int cursor_col = screen.cursor_col(), cursor_row = screen.cursor_row();
+        screen.feed(s.output.substr(s.output.find(ENTER_PICTURE), resized_at - s.output.find(ENTER_PICTURE)));
+        // 4:3 in 100 x 30 cells of two pixels: 60 pixels tall, so 80 wide.
+        Picture fitted = coloured_part(screen.half_block_pixels(), 100);
+        EXPECT_EQ(fitted.w, 80);
+        EXPECT_EQ(fitted.h, 60);
+        TerminalScreen large(200, 60);
+        large.feed(s.output.substr(0, back_at));
+        // 200 x 60 cells: 120 pixels tall, so 160 wide.
+        fitted = coloured_part(large.half_block_pixels(), 200);
+        EXPECT_EQ(fitted.w, 160);
+        EXPECT_EQ(fitted.h, 120);
+
+        screen.feed(s.output.substr(resized_at));
+        EXPECT_FALSE(screen.alternate());
+        EXPECT_TRUE(screen.cursor_visible());
+        EXPECT_TRUE(screen.main_cells() == main_before) << "the main screen changed";
+        EXPECT_EQ(screen.cursor_col(), cursor_col);
+        EXPECT_EQ(screen.cursor_row(), cursor_row);
+        EXPECT_TRUE(same_modes(s.modes(), s.modes_before()));
+    }
+}
+
+// In tmux, as a user over SSH meets it: no display, so the picture is in
+// the terminal by default, with the note about it on the help screen and on
+// the closing text; what the pane shows is the screenshot but for the frame
+// rate, which goes on counting; a resize fits the picture anew; Alt+Enter
+// goes on; ESC leaves the main screen and the cursor as they were.
+TEST(TerminalDisplay, InTmuxByDefaultWithoutDisplay)
+{
+    const std::string shot = temp_path("tmux.png");
+    TmuxPane pane({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QUILVEN_VIDEO", "-u",
+                   "QUILVEN_TERMINAL", "COLORTERM=truecolor", "QUILVEN_ASPECT=off",
+                   "QUILVEN_SCREENSHOT=" + shot, QUILVEN_BINARY, SAMPLE},
+                  320, 100);
+    std::string help;
+    for (int tries = 0; tries < 300 && help.find(START_PROMPT) == std::string::npos; ++tries) {
+        pause_ms(100);
+        help = pane.text();
+    }
+    ASSERT_NE(help.find(START_PROMPT), std::string::npos) << help;
+    EXPECT_NE(help.find(NO_DISPLAY_NOTE), std::string::npos) << "the note was wiped:\n" << help;
+
+    pane.send_keys({"x"});
+    pause_ms(500);
+    pane.send_keys({"Z"});
+    pause_ms(200);
+    pane.send_keys({"Z"});
+    pause_ms(500);
+    pane.send_keys({"M-Enter"});
+    pause_ms(300);
+    pane.send_keys({"W"}); // the picture stays as it is
+    pause_ms(1000);
+    EXPECT_EQ(pane.query("#{alternate_on} #{cursor_flag}"), "1 0");
+    TerminalScreen shown(320, 100);
+    shown.feed(pane.capture());
+    const Picture before_resize = coloured_part(shown.half_block_pixels(), 320);
+
+    pane.resize(200, 60);
+    pause_ms(500);
+    TerminalScreen smaller(200, 60);
+    smaller.feed(pane.capture());
+    const Picture fitted = coloured_part(smaller.half_block_pixels(), 200);
+    EXPECT_EQ(fitted.w, 192); // square pixels: 120 pixels tall, 192 wide
+    EXPECT_EQ(fitted.h, 120);
+    pane.resize(320, 100);
+    pause_ms(500);
+
+    pane.send_keys({"Escape"});
+    ASSERT_EQ(pane.wait_exit(), 1) << pane.text();
+    EXPECT_EQ(pane.query("#{alternate_on} #{cursor_flag}"), "0 1");
+    EXPECT_TRUE(same_picture(before_resize, screenshot(shot), 0, true));
+    const std::string closing = pane.text();
+    EXPECT_NE(closing.find("Psst. Testing out"), std::string::npos) << closing;
+    EXPECT_NE(closing.find(NO_DISPLAY_NOTE), std::string::npos) << closing;
+}
+
+} // namespace
