@@ -5,16 +5,26 @@ reads the number from the screenshot it writes on leaving graphics mode
 (rows 0 to 7, six 8 x 8 cells from column 0), matching the digit glyphs of
 src/display/glyphs.cpp. Prints a Markdown table.
 
-usage: overlay_fps.py BUILD_DIR [--video none|window] [--seconds N] [--sample BMP]
+With --video terminal the program's standard output is a pseudo-terminal of
+COLS x ROWS cells (--cells, 320x100 by default) that declares 24-bit colour;
+the table then also says how many frames and bytes a second the terminal
+display wrote to it while the picture was shown. The keys still come through a pipe.
+
+usage: overlay_fps.py BUILD_DIR [--video none|window|terminal] [--seconds N] [--sample BMP] [--cells COLSxROWS]
 
 The rows and their keys come from BUILD_DIR/quilven-bench --rows. Needs
 Debian's python3-pil.
 """
 import argparse
+import fcntl
 import os
+import pty
 import re
+import struct
 import subprocess
 import tempfile
+import termios
+import threading
 import time
 
 from PIL import Image
@@ -45,18 +55,66 @@ def read_overlay(png, glyphs):
     return digits
 
 
-def overlay_fps(program, sample, keys, video, seconds, glyphs):
+class TerminalReader:
+    """A pseudo-terminal for the program's output, read on a thread of its
+    own so that the program never waits for it; counts what comes after the
+    picture's screen is entered."""
+
+    ENTER = b"\x1b[?1049h"
+    FRAME = b"\x1b[?2026h"  # each frame begins with a synchronised update
+
+    def __init__(self, cols, rows):
+        self.master, self.slave = pty.openpty()
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+        self.seen = b""
+        self.picture_bytes = 0
+        self.frames = 0
+        self.thread = threading.Thread(target=self.read, daemon=True)
+        self.thread.start()
+
+    def read(self):
+        while True:
+            try:
+                data = os.read(self.master, 1 << 16)
+            except OSError:
+                return
+            if not data:
+                return
+            joined = self.seen + data
+            if self.picture_bytes or self.ENTER in joined:
+                self.picture_bytes += len(data)
+                self.frames += joined.count(self.FRAME) - self.seen.count(self.FRAME)
+            self.seen = joined[-len(self.ENTER):]
+
+    def close(self):
+        os.close(self.slave)
+        self.thread.join(timeout=5)
+        os.close(self.master)
+
+
+def overlay_fps(program, sample, keys, video, seconds, glyphs, cells):
+    """The overlay's number, and the terminal's frames and bytes a second (None unless video is terminal)."""
     with tempfile.TemporaryDirectory() as scratch:
         png = os.path.join(scratch, "screen.png")
         env = dict(os.environ, QUILVEN_VIDEO=video, QUILVEN_SCREENSHOT=png)
-        run = subprocess.Popen([program, sample], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, env=env)
+        terminal = None
+        out = subprocess.DEVNULL
+        if video == "terminal":
+            terminal = TerminalReader(*cells)
+            out = terminal.slave
+            env.update(COLORTERM="truecolor", QUILVEN_TERMINAL="blocks", QUILVEN_ASPECT="off")
+        run = subprocess.Popen([program, sample], stdin=subprocess.PIPE, stdout=out, env=env)
         run.stdin.write(b"x" + keys.encode())  # any key starts the loop; the rest one per frame
         run.stdin.flush()
         time.sleep(seconds)
         run.stdin.write(ESC)
         run.stdin.close()
         run.wait()
-        return read_overlay(png, glyphs) if os.path.exists(png) else "no screenshot"
+        rate = None
+        if terminal:
+            terminal.close()
+            rate = (round(terminal.frames / seconds), round(terminal.picture_bytes / seconds))
+        return (read_overlay(png, glyphs) if os.path.exists(png) else "no screenshot"), rate
 
 
 def main():
@@ -65,16 +123,21 @@ def main():
     parser.add_argument("--video", default="none")
     parser.add_argument("--seconds", type=float, default=4)
     parser.add_argument("--sample", default=os.path.join(SOURCE, "samples/astronaut.bmp"))
+    parser.add_argument("--cells", default="320x100")
     args = parser.parse_args()
+    cells = tuple(int(n) for n in args.cells.split("x"))
     rows = subprocess.run([os.path.join(args.build, "quilven-bench"), "--rows"], check=True, text=True,
                           capture_output=True).stdout.splitlines()
     glyphs = digit_glyphs()
-    print(f"| row | keys | overlay fps ({args.video}) | 486DX4 fps |")
-    print("|---|---|---:|---:|")
+    terminal = args.video == "terminal"
+    print(f"| row | keys | overlay fps ({args.video}) |" + (" terminal frames/s | terminal bytes/s |" if terminal else "") + " 486DX4 fps |")
+    print("|---|---|---:|" + ("---:|---:|" if terminal else "") + "---:|")
     for line in rows:
         label, keys, old = line.split("\t")
-        fps = overlay_fps(os.path.join(args.build, "quilven"), args.sample, keys, args.video, args.seconds, glyphs)
-        print(f"| {label} | {keys} | {fps} | {'~' + old if old != '0' else '-'} |", flush=True)
+        fps, rate = overlay_fps(os.path.join(args.build, "quilven"), args.sample, keys, args.video, args.seconds,
+                                glyphs, cells)
+        print(f"| {label} | {keys} | {fps} |" + (f" {rate[0]} | {rate[1]} |" if terminal else "") +
+              f" {'~' + old if old != '0' else '-'} |", flush=True)
 
 
 if __name__ == "__main__":
