@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -210,6 +212,51 @@ TEST(TerminalDisplay, StillPictureSendsOnlyWhatChangesAndAltEnterGoesOn)
     EXPECT_TRUE(same_picture(Decoded(s.output, 320, 100).last, screenshot(shot)));
 }
 
+// Without 24-bit colour the symbols take the 256-colour palette: every
+// pixel's colour is, of the palette's cube and grey ramp, one nearest to the
+// screenshot's (by the sum of squared differences), and no 24-bit colour is
+// sent.
+TEST(TerminalDisplay, WithoutDirectColourThePaletteHasTheNearestColours)
+{
+    const std::string shot = temp_path("palette.png");
+    PtySession s(
+        display_start(shot, {320, 100}, {"QUILVEN_ASPECT=off", "COLORTERM=", "TERM=xterm-256color"}));
+    ASSERT_TRUE(start_picture(s)) << s.output;
+    spin_a_while(s);
+    s.type("\033");
+    const int status = s.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(s.output.find("\033[38;2;"), std::string::npos);
+    EXPECT_EQ(s.output.find("\033[48;2;"), std::string::npos);
+
+    const Picture shown = Decoded(s.output, 320, 100).last, expected = screenshot(shot);
+    ASSERT_EQ(shown.rgb.size(), expected.rgb.size());
+    std::vector<int32_t> palette; // the cube, then the grey ramp, as xterm has them
+    const int levels[6] = {0, 95, 135, 175, 215, 255};
+    for (int n = 0; n < 216; ++n)
+        palette.push_back(levels[n / 36] << 16 | levels[n / 6 % 6] << 8 | levels[n % 6]);
+    for (int n = 0; n < 24; ++n)
+        palette.push_back((8 + 10 * n) * 0x010101);
+    const auto distance = [](int32_t a, int32_t b) {
+        int sum = 0;
+        for (int shift : {16, 8, 0}) {
+            const int d = (a >> shift & 0xFF) - (b >> shift & 0xFF);
+            sum += d * d;
+        }
+        return sum;
+    };
+    int wrong = 0;
+    for (size_t i = 0; i < expected.rgb.size(); ++i) {
+        int nearest = INT32_MAX;
+        for (int32_t entry : palette)
+            nearest = std::min(nearest, distance(entry, expected.rgb[i]));
+        const bool in_palette = std::find(palette.begin(), palette.end(), shown.rgb[i]) != palette.end();
+        if (!in_palette || distance(shown.rgb[i], expected.rgb[i]) != nearest)
+            ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // Where the terminal shows images, the picture is real pixels: a sixel
 // image with every pixel of the screenshot repeated to the largest whole
 // multiple that fits (the colour registers are in percent, so within 1.5 of
@@ -273,7 +320,8 @@ TEST(TerminalDisplay, ResizeAndSignalsLeaveTheTerminalAsItWas)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
         const std::string shot = temp_path("signal.png");
-        PtySession s(display_start(shot, {100, 30}));
+        // With AddressSanitizer its own handler would take the SIGSEGV sent.
+        PtySession s(display_start(shot, {100, 30}, {"ASAN_OPTIONS=handle_segv=0"}));
         ASSERT_TRUE(start_picture(s)) << s.output;
         s.read_for(300);
         const size_t resized_at = s.output.size();
