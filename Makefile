@@ -7,7 +7,7 @@
 #            the timer (its thread and the program's share a flag) and the
 #            displays' hand-off (a display's thread takes the screen and
 #            pushes keys while the program's thread runs), and the window's
-#            tests with the program itself built so
+#            and the terminal display's tests with the program itself built so
 # make test-asan  every test again, the program and the tests built with
 #            AddressSanitizer (leak checks on) and UndefinedBehaviorSanitizer
 # make fuzz  the loader under libFuzzer for FUZZ_SECONDS (default 600) from the
@@ -83,10 +83,12 @@ test: test-deps
 test-tsan: test-deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-fsanitize=thread \
 	    -DQUILVEN_BENCH=OFF >/dev/null
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target frame_timer_test scanout_test window_test quilven
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target frame_timer_test scanout_test window_test \
+	    terminal_display_test quilven
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/frame_timer_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/scanout_test
 	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" $(TSAN_BUILD)/tests/window_test
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/terminal_display_test
 
 # The tests labelled no-asan cannot run under it: an address-space limit
 # (ASan reserves terabytes) and an allocator preloaded before its own. The

@@ -320,8 +320,9 @@ TEST(TerminalDisplay, ResizeAndSignalsLeaveTheTerminalAsItWas)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
         const std::string shot = temp_path("signal.png");
-        // With AddressSanitizer its own handler would take the SIGSEGV sent.
-        PtySession s(display_start(shot, {100, 30}, {"ASAN_OPTIONS=handle_segv=0"}));
+        // In a sanitizer's build its own handler would take the SIGSEGV sent.
+        PtySession s(display_start(
+            shot, {100, 30}, {"ASAN_OPTIONS=handle_segv=0", "TSAN_OPTIONS=handle_segv=0:halt_on_error=1"}));
         ASSERT_TRUE(start_picture(s)) << s.output;
         s.read_for(300);
         const size_t resized_at = s.output.size();
