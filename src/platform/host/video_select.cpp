@@ -13,11 +13,12 @@ std::unique_ptr<VideoBackend> fall_back(const Settings &settings, Scanout &scree
         if (std::unique_ptr<VideoBackend> terminal =
                 make_terminal_backend(settings, screen, keys, terminal_not)) {
             display_note(why_not.reason + "; showing the picture in the terminal (" + why_not.remedy +
-                         ", or set QUILVEN_VIDEO=terminal)");
+                         ", or QUILVEN_VIDEO=terminal to choose it without this note)");
             return terminal;
         }
     }
-    display_note(why_not.reason + "; running headless (" + why_not.remedy + ", or set QUILVEN_VIDEO=none)");
+    display_note(why_not.reason + "; running headless (" + why_not.remedy +
+                 ", or QUILVEN_VIDEO=none to choose it without this note)");
     return make_headless_backend();
 }
 
