@@ -1,6 +1,7 @@
 // The three methods eight pixels at a time, for machines with AVX2: texels
-// fetched by gather, or, along a texture row, by byte shuffles from 16-byte
-// spans of it.
+// read one by one from the lanes' codes (by gather where some lie outside),
+// or, where the float method's window columns walk along a texture row, by
+// byte shuffles from 16-byte spans of it.
 #include "transform/rotate_scale.h"
 
 #if defined(__x86_64__)
@@ -27,6 +28,15 @@ struct Avx2 {
     using Unsigned = uint32_t __attribute__((vector_size(32)));
     using Float = float __attribute__((vector_size(32)));
 
+    static bool any_outside(Int code) { return _mm256_movemask_ps((__m256)code) != 0; }
+
+    // In two halves: a 32-byte store that loads of its lanes follow was the slower.
+    static void store_codes(int32_t *at, Int code)
+    {
+        _mm_store_si128(reinterpret_cast<__m128i *>(at), _mm256_castsi256_si128((__m256i)code));
+        _mm_store_si128(reinterpret_cast<__m128i *>(at + 4), _mm256_extracti128_si256((__m256i)code, 1));
+    }
+
     static Int truncate(Float f) { return (Int)_mm256_cvttps_epi32((__m256)f); }
 
     static void transpose(Int (&rows)[N])
@@ -49,13 +59,26 @@ struct Avx2 {
         }
     }
 
-    // A texel is the low byte of the 32 bits gathered from its address. The
-    // last three texels would read past texture, so they are read from
-    // 65532 and shifted down; a shift of 32 or more (every code of -1)
-    // gives 0, the outside's index.
+    // Where every code lies inside, the texels are read one by one, the
+    // codes taken out of the vector two at a time: on the machines measured
+    // eight byte loads beat a gather. Else a texel is the low byte of the 32
+    // bits gathered from its address. The last three texels would read past
+    // texture, so they are read from 65532 and shifted down; a shift of 32
+    // or more (every code of -1) gives 0, the outside's index.
     static void store_texels(unsigned char *dst, const unsigned char *src, Int code)
     {
         const __m256i c = (__m256i)code;
+        if (!any_outside(code)) {
+            const __m128i low = _mm256_castsi256_si128(c), high = _mm256_extracti128_si256(c, 1);
+            const uint64_t pairs[4] = {uint64_t(_mm_cvtsi128_si64(low)), uint64_t(_mm_extract_epi64(low, 1)),
+                                       uint64_t(_mm_cvtsi128_si64(high)),
+                                       uint64_t(_mm_extract_epi64(high, 1))};
+            for (int i = 0; i < 4; ++i) {
+                dst[2 * i] = src[static_cast<uint32_t>(pairs[i])];
+                dst[2 * i + 1] = src[pairs[i] >> 32];
+            }
+            return;
+        }
         const __m256i from = _mm256_min_epu32(c, _mm256_set1_epi32(TEXTURE_BYTES - 4));
         const __m256i shift = _mm256_slli_epi32(_mm256_sub_epi32(c, from), 3);
         const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int *>(src), from, 1);
@@ -133,51 +156,9 @@ struct Avx2 {
     }
 };
 
-// The fixed method where the window's columns walk along texture rows: in
-// blocks of 8 x 8 pixels, each vector holding a column of a block, fetched by
-// store_run, the bytes turned into rows. Pixel (x, y) takes the plain loop's
-// position row_u + y sin_u + x cos_u (and for v row_v + y cos_u - x sin_u),
-// modulo 2^32 like its sums.
-void fixed_by_columns(const FixedWalk &walk)
-{
-    using Unsigned = Avx2::Unsigned;
-    constexpr int N = Avx2::N;
-    static_assert(VIEW_SIZE % N == 0, "whole blocks");
-    Unsigned k;
-    number_lanes(k);
-    const Unsigned lane_u = k * walk.sin_u, lane_v = k * walk.cos_u;
-    const unsigned char *const src = texture;
-    for (int y = 0; y < VIEW_SIZE; y += N) {
-        unsigned char *rows[N];
-        for (int r = 0; r < N; ++r)
-            rows[r] = view_row(y + r);
-        Unsigned u = (walk.row_u + static_cast<uint32_t>(y) * walk.sin_u) + lane_u;
-        Unsigned v = (walk.row_v + static_cast<uint32_t>(y) * walk.cos_u) + lane_v;
-        for (int x = 0; x < VIEW_SIZE; x += N) {
-            alignas(16) unsigned char columns[N * N];
-            for (int j = 0; j < N; j += 2) {
-                const Avx2::Int left = fixed_codes<Avx2>(u, v);
-                u += walk.cos_u;
-                v -= walk.sin_u;
-                Avx2::store_run(columns + N * j, src, left, fixed_codes<Avx2>(u, v));
-                u += walk.cos_u;
-                v -= walk.sin_u;
-            }
-            Avx2::store_columns(columns, rows, x);
-        }
-    }
-}
-
 } // namespace
 
-void fixed_rotate_scale_avx2(float scale, float angle)
-{
-    const FixedWalk walk = fixed_walk(scale, angle);
-    if (texture_walk(walk) == TextureWalk::COLUMNS_ALONG_ROWS)
-        fixed_by_columns(walk);
-    else
-        fixed_lanes<Avx2>(scale, angle);
-}
+void fixed_rotate_scale_avx2(float scale, float angle) { fixed_lanes<Avx2>(scale, angle); }
 void float_rotate_scale_avx2(float scale, float angle) { float_lanes<Avx2>(scale, angle); }
 void mathematical_rotate_scale_avx2(float scale, float angle) { mathematical_lanes<Avx2>(scale, angle); }
 

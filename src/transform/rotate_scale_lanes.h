@@ -9,6 +9,9 @@
 //   narrow(HalfDouble low, HalfDouble high) -> Float
 //                            rounding to float, as static_cast<float> does
 //   transpose(Int (&)[N])    rows and columns of an N x N block swapped
+//   any_outside(Int code)    whether a lane holds a code below 0
+//   store_codes(int32_t *at, Int code)
+//                            the N codes to at[0 .. N - 1], at aligned to 16
 //   store_texels(dst, src, Int code)
 //                            dst[k] = code[k] < 0 ? 0 : src[code[k]], N bytes
 //   store_run(dst, src, Int first, Int second)   (optional, with store_columns)
@@ -88,32 +91,16 @@ constexpr bool has_runs = requires(unsigned char *d, const unsigned char *s, typ
     Isa::store_columns(s, r, 0);
 };
 
-// How a method's pixels walk the texture, from the sizes (in texels) of its
-// steps: along a window row u moves by the cosine's and v by the sine's,
-// down a window column u by the sine's and v by the cosine's. Runs pay where
-// the window's rows or columns walk along texture rows, at most two texels
-// a pixel, and cross into the next texture row at most once in 64 pixels:
-// then nearly every run of eight reads within 16 bytes. Only the speed
-// depends on this (NaN sizes walk across); store_run checks every run.
-enum class TextureWalk { ACROSS, ROWS_ALONG_ROWS, COLUMNS_ALONG_ROWS };
-
-inline TextureWalk texture_walk(double cos_size, double sin_size)
+// Whether the window's columns walk along texture rows (near a quarter
+// turn), from the sizes in texels of the float method's steps: down a window
+// column u moves by the sine's and v by the cosine's. Runs pay there, at
+// most two texels a pixel and into the next texture row at most once in 64
+// pixels: then nearly every run of eight reads within 16 bytes. Only the
+// speed depends on this (NaN sizes say no); store_run checks every run.
+inline bool columns_along_rows(double cos_size, double sin_size)
 {
     constexpr double most = 2, least = 1.0 / 64;
-    if (cos_size >= sin_size && cos_size <= most && sin_size <= least)
-        return TextureWalk::ROWS_ALONG_ROWS;
-    if (sin_size > cos_size && sin_size <= most && cos_size <= least)
-        return TextureWalk::COLUMNS_ALONG_ROWS;
-    return TextureWalk::ACROSS;
-}
-
-// The same for 16.16 steps.
-inline TextureWalk texture_walk(const FixedWalk &walk)
-{
-    auto size = [](uint32_t step) {
-        return std::fabs(static_cast<double>(static_cast<int32_t>(step))) / 65536;
-    };
-    return texture_walk(size(walk.cos_u), size(walk.sin_u));
+    return sin_size > cos_size && sin_size <= most && cos_size <= least;
 }
 
 template <class Isa>
@@ -128,22 +115,11 @@ void fixed_lanes(float scale, float angle)
     const uint32_t step_u = N * walk.cos_u, step_v = N * walk.sin_u;
     uint32_t row_u = walk.row_u, row_v = walk.row_v;
     const unsigned char *const src = texture;
-    const bool by_runs = has_runs<Isa> && texture_walk(walk) == TextureWalk::ROWS_ALONG_ROWS;
     for (int y = 0; y < VIEW_SIZE; ++y) {
         unsigned char *dst = view_row(y);
         Unsigned u = row_u + lane_u;
         Unsigned v = row_v - lane_v;
-        int x = 0;
-        if constexpr (has_runs<Isa>)
-            for (; by_runs && x + 2 * N <= VIEW_SIZE; x += 2 * N) {
-                const typename Isa::Int first = fixed_codes<Isa>(u, v);
-                u += step_u;
-                v -= step_v;
-                Isa::store_run(dst + x, src, first, fixed_codes<Isa>(u, v));
-                u += step_u;
-                v -= step_v;
-            }
-        for (; x < VIEW_SIZE; x += N) {
+        for (int x = 0; x < VIEW_SIZE; x += N) {
             Isa::store_texels(dst + x, src, fixed_codes<Isa>(u, v));
             u += step_u;
             v -= step_v;
@@ -151,6 +127,31 @@ void fixed_lanes(float scale, float angle)
         row_u += walk.sin_u;
         row_v += walk.cos_u;
     }
+}
+
+// An N x N block of codes, codes[j] being column j of rows[0 .. N - 1],
+// stored from column x on. Where all lie inside, the texels are read one by
+// one straight from the columns; else the block is turned into rows first.
+template <class Isa>
+void store_block(unsigned char *const *rows, int x, const unsigned char *src,
+                 typename Isa::Int (&codes)[Isa::N])
+{
+    constexpr int N = Isa::N;
+    typename Isa::Int any = codes[0];
+    for (int column = 1; column < N; ++column)
+        any |= codes[column];
+    if (Isa::any_outside(any)) {
+        Isa::transpose(codes);
+        for (int row = 0; row < N; ++row)
+            Isa::store_texels(rows[row] + x, src, codes[row]);
+        return;
+    }
+    alignas(32) int32_t at[N * N];
+    for (int column = 0; column < N; ++column)
+        Isa::store_codes(at + N * column, codes[column]);
+    for (int row = 0; row < N; ++row)
+        for (int column = 0; column < N; ++column)
+            rows[row][x + column] = src[at[N * column + row]];
 }
 
 template <class Isa>
@@ -169,9 +170,8 @@ void float_lanes(float scale, float angle)
         starts_v[y] = starts_v[y - 1] + walk.cos_step;
     }
     const unsigned char *const src = texture;
-    const TextureWalk texture_rows = texture_walk(std::fabs(walk.cos_step), std::fabs(walk.sin_step));
-    const bool by_rows = has_runs<Isa> && texture_rows == TextureWalk::ROWS_ALONG_ROWS;
-    const bool by_columns = has_runs<Isa> && texture_rows == TextureWalk::COLUMNS_ALONG_ROWS;
+    const bool by_columns =
+        has_runs<Isa> && columns_along_rows(std::fabs(walk.cos_step), std::fabs(walk.sin_step));
     for (int y = 0; y < VIEW_SIZE; y += N) {
         unsigned char *rows[N];
         for (int row = 0; row < N; ++row)
@@ -180,7 +180,7 @@ void float_lanes(float scale, float angle)
         std::memcpy(&u, starts_u + y, sizeof u);
         std::memcpy(&v, starts_v + y, sizeof v);
         for (int x = 0; x < VIEW_SIZE; x += N) {
-            // N columns of N rows, turned into N rows of N columns.
+            // N columns of N rows.
             Int codes[N];
             for (int column = 0; column < N; ++column) {
                 codes[column] = float_codes<Isa>(u, v);
@@ -196,20 +196,7 @@ void float_lanes(float scale, float angle)
                     continue;
                 }
             }
-            Isa::transpose(codes);
-            if constexpr (has_runs<Isa>) {
-                if (by_rows) {
-                    for (int row = 0; row < N; row += 2) {
-                        alignas(16) unsigned char two_rows[2 * N];
-                        Isa::store_run(two_rows, src, codes[row], codes[row + 1]);
-                        std::memcpy(rows[row] + x, two_rows, N);
-                        std::memcpy(rows[row + 1] + x, two_rows + N, N);
-                    }
-                    continue;
-                }
-            }
-            for (int row = 0; row < N; ++row)
-                Isa::store_texels(rows[row] + x, src, codes[row]);
+            store_block<Isa>(rows, x, src, codes);
         }
     }
 }
@@ -226,42 +213,6 @@ typename Isa::Int mathematical_codes(typename Isa::HalfDouble dx, double cos_sca
     return float_codes<Isa>(u, v);
 }
 
-// Near a quarter turn, where the window's columns walk texture rows: N x N
-// blocks, each vector a column of one, read by runs. Every position is the
-// same two products and two sums of the plain loop.
-template <class Isa>
-void mathematical_by_columns(double cos_scale, double sin_scale)
-{
-    using HalfDouble = typename Isa::HalfDouble;
-    constexpr int N = Isa::N, HALF = N / 2;
-    HalfDouble k;
-    number_lanes(k);
-    const unsigned char *const src = texture;
-    for (int y = 0; y < VIEW_SIZE; y += N) {
-        unsigned char *rows[N];
-        for (int row = 0; row < N; ++row)
-            rows[row] = view_row(y + row);
-        const HalfDouble dy_low = k + (y - VIEW_CENTRE), dy_high = dy_low + HALF;
-        const HalfDouble sin_low = dy_low * sin_scale, sin_high = dy_high * sin_scale;
-        const HalfDouble cos_low = dy_low * cos_scale, cos_high = dy_high * cos_scale;
-        for (int x = 0; x < VIEW_SIZE; x += N) {
-            alignas(16) unsigned char columns[N * N];
-            for (int column = 0; column < N; column += 2) {
-                typename Isa::Int pair[2];
-                for (int i = 0; i < 2; ++i) {
-                    const double dx = x + column + i - VIEW_CENTRE;
-                    const double dx_cos = dx * cos_scale, dx_sin = dx * sin_scale;
-                    pair[i] =
-                        float_codes<Isa>(Isa::narrow(dx_cos - sin_low + 128.0, dx_cos - sin_high + 128.0),
-                                         Isa::narrow(dx_sin + cos_low + 128.0, dx_sin + cos_high + 128.0));
-                }
-                Isa::store_run(columns + N * column, src, pair[0], pair[1]);
-            }
-            Isa::store_columns(columns, rows, x);
-        }
-    }
-}
-
 template <class Isa>
 void mathematical_lanes(float scale, float angle)
 {
@@ -269,14 +220,6 @@ void mathematical_lanes(float scale, float angle)
     constexpr int N = Isa::N;
     const MathematicalFactors factors = mathematical_factors(scale, angle);
     const double cos_scale = factors.cos_scale, sin_scale = factors.sin_scale;
-    const TextureWalk texture_rows = texture_walk(std::fabs(cos_scale), std::fabs(sin_scale));
-    if constexpr (has_runs<Isa>) {
-        if (texture_rows == TextureWalk::COLUMNS_ALONG_ROWS) {
-            mathematical_by_columns<Isa>(cos_scale, sin_scale);
-            return;
-        }
-    }
-    const bool by_rows = has_runs<Isa> && texture_rows == TextureWalk::ROWS_ALONG_ROWS;
     HalfDouble first_dx;
     number_lanes(first_dx);
     first_dx -= VIEW_CENTRE;
@@ -286,17 +229,7 @@ void mathematical_lanes(float scale, float angle)
         const double dy = y - VIEW_CENTRE;
         const double dy_sin = dy * sin_scale, dy_cos = dy * cos_scale;
         HalfDouble dx = first_dx;
-        int x = 0;
-        if constexpr (has_runs<Isa>)
-            for (; by_rows && x + 2 * N <= VIEW_SIZE; x += 2 * N) {
-                const typename Isa::Int first =
-                    mathematical_codes<Isa>(dx, cos_scale, sin_scale, dy_sin, dy_cos);
-                dx += N;
-                Isa::store_run(dst + x, src, first,
-                               mathematical_codes<Isa>(dx, cos_scale, sin_scale, dy_sin, dy_cos));
-                dx += N;
-            }
-        for (; x < VIEW_SIZE; x += N) {
+        for (int x = 0; x < VIEW_SIZE; x += N) {
             Isa::store_texels(dst + x, src,
                               mathematical_codes<Isa>(dx, cos_scale, sin_scale, dy_sin, dy_cos));
             dx += N;

@@ -25,6 +25,11 @@ struct Sse2 {
     using Unsigned = uint32_t __attribute__((vector_size(16)));
     using Float = float __attribute__((vector_size(16)));
 
+    static bool any_outside(Int code) { return _mm_movemask_ps((__m128)code) != 0; }
+    static void store_codes(int32_t *at, Int code)
+    {
+        _mm_store_si128(reinterpret_cast<__m128i *>(at), (__m128i)code);
+    }
     static Int truncate(Float f) { return (Int)_mm_cvttps_epi32((__m128)f); }
 
     static void transpose(Int (&rows)[N])
