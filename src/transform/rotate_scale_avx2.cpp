@@ -16,7 +16,7 @@
 #include "transform/walk_setup.h"
 
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 
 #include "transform/rotate_scale_lanes.h"
 
@@ -149,6 +149,10 @@ struct Avx2 {
 
     // Two halves of four doubles, each rounded to float (as static_cast<float> does).
     using HalfDouble = double __attribute__((vector_size(32)));
+    static HalfDouble multiply_add(HalfDouble a, double b, double c)
+    {
+        return (HalfDouble)_mm256_fmadd_pd((__m256d)a, _mm256_set1_pd(b), _mm256_set1_pd(c));
+    }
     static Float narrow(HalfDouble low, HalfDouble high)
     {
         return (Float)_mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps((__m256d)low)),

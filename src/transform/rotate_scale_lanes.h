@@ -8,6 +8,9 @@
 //                            does to a float inside the texture)
 //   narrow(HalfDouble low, HalfDouble high) -> Float
 //                            rounding to float, as static_cast<float> does
+//   multiply_add(HalfDouble a, double b, double c) -> HalfDouble
+//                            a x b + c, rounded once (where a x b is exact,
+//                            the same as the two operations)
 //   transpose(Int (&)[N])    rows and columns of an N x N block swapped
 //   any_outside(Int code)    whether a lane holds a code below 0
 //   store_codes(int32_t *at, Int code)
@@ -34,8 +37,9 @@
 //   additions, so every rounding is the plain loop's. The rows' starts are
 //   the plain chain down the window, worked out first.
 // - Mathematical: lane k works column x + k with the same double operations
-//   in the same order; dx x factor is exact, so only the two roundings the
-//   plain code makes are made, and the same way.
+//   in the same order; dx x factor is exact (an integer of at most 8 bits
+//   times a float), so it may be fused with the sum that follows, and only
+//   the roundings the plain code makes are made, the same way.
 // All positions go through one range test, float_codes, which is
 // float_texel's: ordered compares (NaN fails them), then truncation.
 #pragma once
@@ -208,8 +212,10 @@ typename Isa::Int mathematical_codes(typename Isa::HalfDouble dx, double cos_sca
                                      double dy_sin, double dy_cos)
 {
     const typename Isa::HalfDouble next_dx = dx + Isa::N / 2;
-    const auto u = Isa::narrow(dx * cos_scale - dy_sin + 128.0, next_dx * cos_scale - dy_sin + 128.0);
-    const auto v = Isa::narrow(dx * sin_scale + dy_cos + 128.0, next_dx * sin_scale + dy_cos + 128.0);
+    const auto u = Isa::narrow(Isa::multiply_add(dx, cos_scale, -dy_sin) + 128.0,
+                               Isa::multiply_add(next_dx, cos_scale, -dy_sin) + 128.0);
+    const auto v = Isa::narrow(Isa::multiply_add(dx, sin_scale, dy_cos) + 128.0,
+                               Isa::multiply_add(next_dx, sin_scale, dy_cos) + 128.0);
     return float_codes<Isa>(u, v);
 }
 

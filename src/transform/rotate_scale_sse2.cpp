@@ -55,6 +55,7 @@ struct Sse2 {
 
     // Two halves of two doubles, each rounded to float (as static_cast<float> does).
     using HalfDouble = double __attribute__((vector_size(16)));
+    static HalfDouble multiply_add(HalfDouble a, double b, double c) { return a * b + c; }
     static Float narrow(HalfDouble low, HalfDouble high)
     {
         return (Float)_mm_movelh_ps(_mm_cvtpd_ps((__m128d)low), _mm_cvtpd_ps((__m128d)high));

@@ -48,7 +48,7 @@ bool cpu_runs(KernelPath path)
     case PATH_SSE2: return true; // every x86-64 has it
     case PATH_AVX2:
         __builtin_cpu_init(); // in case this first runs from a static constructor
-        return __builtin_cpu_supports("avx2");
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #endif
     default: return false;
     }

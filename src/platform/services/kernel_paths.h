@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <span>
 
+// PATH_AVX2 also uses FMA (every AVX2 processor has it; the check says so).
 enum KernelPath { PATH_PLAIN, PATH_SSE2, PATH_AVX2, KERNEL_PATH_COUNT }; // slowest first
 
 const char *kernel_path_name(KernelPath path); // "plain", "sse2", "avx2"
