@@ -15,8 +15,9 @@ void method_rows(Report &report, const PillowRun &pillow)
         "row's)\n\n");
     std::printf("  %-24s %-9s %-6s %9s %10s %9s %9s\n", "method", "setting", "path", "ns/call", "ns/pixel",
                 "x plain", "x Pillow");
-    for (const Setting &setting : settings())
+    for (const Setting *turned_or_not : {&settings()[0], &settings()[1], &turning()})
         for (const Method &method : methods) {
+            const Setting &setting = *turned_or_not;
             std::optional<double> plain;
             for (const RotateScalePath &path : rotate_scale_paths()) {
                 const char *name = kernel_path_name(path.path);

@@ -51,6 +51,12 @@ const std::array<Setting, 2> &settings()
 }
 const Setting &key_z() { return settings()[0]; }
 
+const Setting &turning()
+{
+    static const Setting turning_z = {"turning", keyed_view("Z")};
+    return turning_z;
+}
+
 namespace {
 
 std::string sample = QUILVEN_SOURCE_DIR "/samples/astronaut.bmp";

@@ -32,6 +32,9 @@ struct Setting {
 };
 const Setting &key_z();
 const std::array<Setting, 2> &settings(); // key Z first
+// Key Z's, with the angle turned by its spin at every call, as the frame
+// loop turns it: the methods at every angle, for their own rows only.
+const Setting &turning();
 
 // The state after typing keys (upper case) at start-up, as the frame loop
 // applies them.
