@@ -26,13 +26,13 @@ SAMPLE ?= samples/astronaut.bmp
 
 # Debian packages: what building and running need, then what the tests and
 # the benchmarks add.
-RUN_PACKAGES = cmake g++ make pkg-config libpng-dev libsdl2-dev console-setup-linux
-TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) libgtest-dev xvfb xdotool x11-apps x11-utils evilwm tmux \
+RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev console-setup-linux
+TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) libgtest-dev libpng-dev xvfb xdotool x11-apps x11-utils evilwm tmux \
                 imagemagick python3-pil python3-numpy chromium chromium-driver python3-selenium
 BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev libsdl2-gfx-dev libpixman-1-dev libopencv-core-dev \
                  libopencv-imgproc-dev gnuplot-nox \
                  python3-pil
-FUZZ_PACKAGES = $(RUN_PACKAGES) clang libgtest-dev
+FUZZ_PACKAGES = $(RUN_PACKAGES) clang libgtest-dev libpng-dev
 
 WEB_BUILD ?= build-wasm
 WEB_PORT ?= 8016
@@ -93,10 +93,13 @@ test-tsan: test-deps
 # The tests labelled no-asan cannot run under it: an address-space limit
 # (ASan reserves terabytes) and an allocator preloaded before its own. The
 # window draws without OpenGL here: Mesa's driver, unloaded before the leak
-# check, would leave leaks that no suppression can name.
+# check, would leave leaks that no suppression can name. g++ 12 with the
+# sanitizers warns that std::regex's own states may be used uninitialized (a
+# false alarm inside libstdc++), so that warning is off in this build only.
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 test-asan: test-deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" \
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS) -Wno-maybe-uninitialized" \
 	    -DQUILVEN_BENCH=OFF >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
