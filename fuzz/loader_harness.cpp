@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/buffers.h"
-#include "driver/out_of_memory.h"
+#include "common/out_of_memory.h"
 #include "image/bmp_loader.h"
 #include "image/bmp_messages.h"
 #include "platform/services/files.h"

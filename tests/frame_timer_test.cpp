@@ -14,6 +14,7 @@
 #include "platform/machine/interrupt_vectors.h"
 #include "platform/host/pc.h"
 #include "platform/machine/pic.h"
+#include "platform/machine/pit.h"
 #include "platform/machine/port_bus.h"
 #include "platform/services/ports.h"
 
@@ -133,14 +134,14 @@ TEST_F(FrameTimer, RestoreGivesBackTheVectorFoundAndTheStandardRate)
         change_timer();
         EXPECT_EQ(prev_int_1c, before);
         EXPECT_EQ(dos_getvect(USER_TIMER), code_address(timerhandler));
-        EXPECT_EQ(pc().pit.divisor(), 11931u);
+        EXPECT_EQ(pit::divisor(), 11931u);
         std::this_thread::sleep_for(50ms);
         restore_timer();
         const std::vector<PortWrite> expected = {{0x43, 0x34}, {0x40, 0x9B}, {0x40, 0x2E},
                                                  {0x43, 0x34}, {0x40, 0x00}, {0x40, 0x00}};
         EXPECT_EQ(timer_writes(port_trace_take()), expected);
         EXPECT_EQ(dos_getvect(USER_TIMER), before);
-        EXPECT_EQ(pc().pit.divisor(), 65536u);
+        EXPECT_EQ(pit::divisor(), 65536u);
 
         // From here on no tick reaches the handler.
         const int32_t bios_ticks = BIOS_ticks, ticks = second_ticks;

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/host/key_queue.h"
+#include "platform/machine/key_queue.h"
 #include "platform/host/scanout.h"
 #include "platform/machine/vga.h"
 #include "platform/services/keyboard.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/services/keyboard.h"
-#include "platform/host/stdin_keys.h"
+#include "platform/host/stdin/stdin_keys.h"
 
 namespace {
 

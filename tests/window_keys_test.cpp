@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/key_queue.h"
+#include "platform/machine/key_queue.h"
 #include "platform/services/keyboard.h"
-#include "platform/host/window_keys.h"
+#include "platform/host/keys/window_keys.h"
 
 namespace {
 

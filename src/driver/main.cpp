@@ -11,10 +11,10 @@
 
 #include "common/buffers.h"
 #include "display/screen.h"
-#include "driver/exit_status.h"
+#include "common/exit_status.h"
 #include "driver/interactive_loop.h"
 #include "driver/messages.h"
-#include "driver/out_of_memory.h"
+#include "common/out_of_memory.h"
 #include "filters/filters.h"
 #include "image/bmp_loader.h"
 #include "image/bmp_messages.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "common/buffers.h"
-#include "driver/out_of_memory.h"
+#include "common/out_of_memory.h"
 #include "image/bmp_file.h"
 #include "image/bmp_header.h"
 #include "image/bmp_messages.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "driver/exit_status.h"
+#include "common/exit_status.h"
 
 void end_unopened(const char *path, int error)
 {

@@ -1,14 +1,67 @@
 #include "platform/host/pc.h"
 
+#include <unistd.h>
+
+#include "platform/host/display_notes.h"
+#include "platform/host/screenshot/screenshot.h"
+#include "platform/machine/key_queue.h"
+#include "platform/machine/pit.h"
+#include "platform/machine/vga.h"
+
 PC::PC()
     : settings(read_settings()), keys(PAGE_HOST ? nullptr : std::make_unique<StdinKeys>()),
       video(make_video_backend(settings, scanout, keys.get()))
 {
+    pit::power_on(PAGE_HOST ? Pit::Drive::POLLS : Pit::Drive::OWN_THREAD);
 }
 
-// The program's thread has stopped writing the screen: the display shows it
-// as it is before it closes.
-PC::~PC() { scanout.last_picture(); }
+// The timer stops first; then the program's thread has stopped writing the
+// screen, and the display shows it as it is before it closes.
+PC::~PC()
+{
+    pit::power_off();
+    scanout.last_picture();
+}
+
+bool PC::frame_end(int wait_ms)
+{
+    scanout.frame_end();
+    pit::raise_due_ticks(); // where the timer has no thread of its own
+    return video->turn(wait_ms);
+}
+
+// When no more keys can come, every read gives ESC, so that the program
+// ends: after the window's close button, or once a pipe or file on standard
+// input has ended while no window is there to type in.
+void PC::poll_keyboards(int timeout_ms, bool display_waited)
+{
+    const auto stdin_ended = [&] { return !keys || keys->exhausted(); }; // a page has none
+    if (!stdin_ended())
+        keys->poll(timeout_ms);
+    const bool window = video->has_keyboard();
+    if (timeout_ms > 0 && stdin_ended() && window && !display_waited && !key_queue_waiting())
+        key_queue_wait(timeout_ms); // standard input has nothing more to wait on
+    if (key_queue_ended() || (stdin_ended() && !window))
+        key_queue_push_esc_if_empty();
+}
+
+void PC::set_video_mode(uint8_t mode)
+{
+    if (vga::mode() == vga::MODE_13H && mode != vga::MODE_13H) {
+        // The last picture shown is what a screenshot keeps.
+        if (!settings.screenshot.empty())
+            save_screenshot(settings.screenshot.c_str(), vga::frame_buffer(), vga::dac());
+        video->leave_graphics();
+    }
+    scanout.set_mode(mode);
+    if (mode != vga::MODE_13H && isatty(STDOUT_FILENO)) {
+        // A text mode set clears the terminal's screen too and homes its
+        // cursor; straight to the terminal, as it is no text of the PC's.
+        static const char clear[] = "\033[H\033[2J";
+        [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, clear, sizeof clear - 1);
+        show_display_notes();
+    }
+}
 
 PC &pc()
 {

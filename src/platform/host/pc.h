@@ -2,17 +2,30 @@
 // the platform (the text-mode reset at the very start of main) and powers off
 // when the process ends: the timer stops, the display shows the last screen
 // and closes, the terminal is put back and stdout is the process's own again.
+//
+// The services reach the host through the PC's calls below, each the one
+// place where what it does happens:
+// - frame_end: the program's frame boundary (the poll behind kbhit, once a
+//   frame): video memory holds a whole frame for the scanout to hand over,
+//   the timer raises the ticks due where it has no thread of its own, and a
+//   display on the program's thread (a page) takes its turn;
+// - poll_keyboards: the keyboards that are no display's (standard input),
+//   and what the end of all keys means;
+// - set_video_mode: the BIOS mode set, with what leaving graphics brings
+//   (the screenshot, a display handing the terminal back, the notes again).
+// Two more answer without powering it on (at the end of this file).
 // In a browser page the page is display and keyboard at once, and the timer,
-// having no thread there, ticks from the keyboard poll.
+// having no thread there, ticks at the frame's end.
 #pragma once
+#include <cstdint>
 #include <memory>
 
-#include "platform/machine/pit.h"
 #include "platform/host/console.h"
+#include "platform/host/host_memory.h"
 #include "platform/host/process_edges.h"
 #include "platform/host/scanout.h"
 #include "platform/host/settings.h"
-#include "platform/host/stdin_keys.h"
+#include "platform/host/stdin/stdin_keys.h"
 #include "platform/host/video_backend.h"
 
 #ifdef __EMSCRIPTEN__
@@ -25,13 +38,26 @@ struct PC {
     PC();
     ~PC();
 
+    // The end of a frame, or of one round of waiting for a key: a display on
+    // the program's thread may wait up to wait_ms for keys there; true when
+    // it did the waiting.
+    bool frame_end(int wait_ms);
+    // Standard input's keys into the key buffer, waiting up to timeout_ms
+    // where no display did; when no more keys can come, ESC.
+    void poll_keyboards(int timeout_ms, bool display_waited);
+    void set_video_mode(uint8_t mode);
+
     ProcessEdges edges; // first: descriptors and signals before anything opens a file
     Settings settings;
     Scanout scanout;
     Console console{scanout};
     std::unique_ptr<StdinKeys> keys;     // none in a page
     std::unique_ptr<VideoBackend> video; // reads scanout on a thread of its own, or at a page's turn
-    Pit pit{PAGE_HOST ? Pit::Drive::POLLS : Pit::Drive::OWN_THREAD}; // last, so it stops first
 };
 
 PC &pc();
+
+// What the services ask of the host without powering the PC on: the host's
+// memory (host_memory.h), and that the file open on fd is the program's
+// picture, which no screenshot may replace (host/screenshot/).
+void keep_from_screenshots(int fd);

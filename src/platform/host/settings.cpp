@@ -5,11 +5,32 @@
 
 namespace {
 
-std::string env(const char *name)
-{
-    const char *value = std::getenv(name);
-    return value ? value : "";
-}
+constexpr EnvVariable TABLE[] = {
+    {"QUILVEN_VIDEO", "window, terminal, none",
+     "where the picture goes: a window (SDL2), the terminal, or nowhere (headless)",
+     "window when a display is reachable; else terminal when standard output is a terminal, none when "
+     "not, with a note",
+     true},
+    {"QUILVEN_TERMINAL", "blocks, sixel, kitty, auto",
+     "how the terminal display draws: colour symbols, sixel images, kitty graphics, or what the terminal "
+     "says it shows",
+     "auto", true},
+    {"QUILVEN_SCREENSHOT", "", "a PNG path: the last graphics screen is saved there as an indexed PNG",
+     "no screenshot", true},
+    {"QUILVEN_SCALE", "", "(window) its size in whole multiples from 1; too large for the screen is reduced",
+     "the largest multiple that fits the screen", true},
+    {"QUILVEN_ASPECT", "on, off", "(window and terminal) on for 4:3, off for square pixels",
+     "on: 4:3, as a VGA monitor shows mode 13h", true},
+    {"QUILVEN_FULLSCREEN", "1, 0", "1 to start the window fullscreen, 0 windowed", "0", true},
+    {"QUILVEN_KERNELS", "plain, sse2, avx2", "the instruction set of the fast kernels",
+     "the best this CPU runs", true},
+    {"DISPLAY", "", "the X display the window opens on", "no X display", false},
+    {"WAYLAND_DISPLAY", "", "the Wayland display the window opens on", "no Wayland display", false},
+    {"COLORTERM", "", "truecolor or 24bit: the terminal display draws in 24-bit colour",
+     "the 256-colour palette", false},
+    {"TERM", "", "a name ending in -direct (or xterm-kitty): 24-bit colour too", "", false},
+};
+static_assert(std::size(TABLE) == static_cast<size_t>(Env::COUNT));
 
 // A whole number from 1 to MAX_SCALE, or 0 for anything else.
 int positive_number(const std::string &text)
@@ -21,35 +42,90 @@ int positive_number(const std::string &text)
 }
 
 // One of two words, on and off; an empty value is the default.
-bool switch_value(const char *name, const char *on, const char *off, bool default_on)
+bool switch_value(Env which, const char *on, const char *off, bool default_on)
 {
-    const std::string value = env(name);
+    const std::string value = env_value(which);
     if (value == on)
         return true;
     if (value == off)
         return false;
     if (!value.empty())
-        std::fprintf(stderr, "quilven: %s=%s is not known (%s, %s); using %s\n", name, value.c_str(), on, off,
-                     default_on ? on : off);
+        std::fprintf(stderr, "quilven: %s=%s is not known (%s); using %s\n", env_variable(which).name,
+                     value.c_str(), env_variable(which).values, default_on ? on : off);
     return default_on;
 }
 
 } // namespace
 
+const EnvVariable &env_variable(Env which) { return TABLE[static_cast<size_t>(which)]; }
+
+std::string env_value(Env which)
+{
+    const char *value = std::getenv(env_variable(which).name);
+    return value ? value : "";
+}
+
 Settings read_settings()
 {
     Settings s;
-    s.video = env("QUILVEN_VIDEO");
-    s.terminal = env("QUILVEN_TERMINAL");
-    s.screenshot = env("QUILVEN_SCREENSHOT");
-    s.aspect = switch_value("QUILVEN_ASPECT", "on", "off", true);
-    const std::string scale = env("QUILVEN_SCALE");
+    s.video = env_value(Env::VIDEO);
+    s.terminal = env_value(Env::TERMINAL);
+    s.screenshot = env_value(Env::SCREENSHOT);
+    s.aspect = switch_value(Env::ASPECT, "on", "off", true);
+    const std::string scale = env_value(Env::SCALE);
     s.scale = positive_number(scale);
     if (!scale.empty() && s.scale == 0)
         std::fprintf(stderr,
                      "quilven: QUILVEN_SCALE=%s is not a whole number from 1 to %d; using the largest "
                      "scale that fits\n",
                      scale.c_str(), MAX_SCALE);
-    s.fullscreen = switch_value("QUILVEN_FULLSCREEN", "1", "0", false);
+    s.fullscreen = switch_value(Env::FULLSCREEN, "1", "0", false);
     return s;
+}
+
+// Each variable's name, then what it does, its values and its default,
+// wrapped at 80 columns under the name's column.
+std::string environment_help()
+{
+    constexpr size_t INDENT = 21, WIDTH = 80;
+    std::string help;
+    const auto add_wrapped = [&](const std::string &text) {
+        size_t column = INDENT;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find(' ', start);
+            if (end == std::string::npos)
+                end = text.size();
+            const size_t length = end - start;
+            if (column > INDENT && column + 1 + length > WIDTH) {
+                help += "\n" + std::string(INDENT, ' ');
+                column = INDENT;
+            } else if (column > INDENT) {
+                help += ' ';
+                ++column;
+            }
+            help.append(text, start, length);
+            column += length;
+            start = end + 1;
+        }
+        help += '\n';
+    };
+    for (const bool setting : {true, false}) {
+        help += setting ? "Settings (environment variables):\n" : "Read from the system's environment:\n";
+        for (const EnvVariable &variable : TABLE) {
+            if (variable.setting != setting)
+                continue;
+            std::string name = std::string(" ") + variable.name;
+            name.resize(INDENT - 1, ' ');
+            help += name + ' ';
+            std::string text = variable.meaning;
+            if (*variable.values)
+                text += std::string(". Values: ") + variable.values;
+            if (*variable.fallback)
+                text += std::string(". Unset: ") + variable.fallback;
+            add_wrapped(text + ".");
+        }
+        help += "\n";
+    }
+    return help;
 }

@@ -1,8 +1,41 @@
-// Settings of the emulated PC, read once from the environment at power-on. A
-// value that is not one of those a setting takes gets one line on stderr
-// naming it and what is used instead; an empty one counts as unset.
+// Everything the emulated PC reads from its environment, in one table: the
+// quilven settings with the values each takes, its default and what it does,
+// and the variables of the system it looks at. The reading, the notes about
+// a value a setting does not take, --help and README's table all follow it.
+//
+// The settings are read once at power-on. A value that is not one of those a
+// setting takes gets one line on stderr naming it and what is used instead;
+// an empty one counts as unset.
 #pragma once
 #include <string>
+
+enum class Env {
+    // The PC's settings.
+    VIDEO,
+    TERMINAL,
+    SCREENSHOT,
+    SCALE,
+    ASPECT,
+    FULLSCREEN,
+    KERNELS,
+    // The system's, read as they stand.
+    DISPLAY,
+    WAYLAND_DISPLAY,
+    COLORTERM,
+    TERM,
+    COUNT
+};
+
+struct EnvVariable {
+    const char *name;
+    const char *values;   // the words it takes, ", " between them; empty for free text
+    const char *meaning;  // what it does, one line of --help
+    const char *fallback; // what holds when it is unset, for --help
+    bool setting;         // quilven's own, as against the system's
+};
+
+const EnvVariable &env_variable(Env which);
+std::string env_value(Env which); // "" when unset
 
 struct Settings {
     std::string video;      // QUILVEN_VIDEO: "window", "terminal", "none", or empty for the default
@@ -18,3 +51,6 @@ struct Settings {
 constexpr int MAX_SCALE = 1000000;
 
 Settings read_settings();
+
+// The table as --help gives it.
+std::string environment_help();

@@ -7,7 +7,7 @@
 
 #include "platform/host/scanout.h"
 #include "platform/host/settings.h"
-#include "platform/host/stdin_keys.h"
+#include "platform/host/stdin/stdin_keys.h"
 
 class VideoBackend {
 public:

@@ -1,7 +1,7 @@
 // The interrupt vector table of the emulated PC and the interrupt line that
 // runs the handler a vector holds.
 #pragma once
-#include "platform/services/interrupts.h"
+#include "platform/machine/far_address.h"
 
 // Far addresses name entries of a code table; the program's handlers get
 // addresses in its code segment as they are first asked for.

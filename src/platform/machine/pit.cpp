@@ -1,5 +1,7 @@
 #include "platform/machine/pit.h"
 
+#include <optional>
+
 #include "platform/machine/interrupt_vectors.h"
 
 namespace {
@@ -109,3 +111,27 @@ void Pit::raise_due_ticks()
     while (counting_ && Clock::now() >= next_due())
         pass_tick();
 }
+
+namespace pit {
+namespace {
+// Powered on and off by the program's thread only, around every other use.
+std::optional<Pit> channel0;
+} // namespace
+
+void power_on(Pit::Drive drive) { channel0.emplace(drive); }
+void power_off() { channel0.reset(); }
+
+void port_write(uint16_t port, uint8_t value)
+{
+    if (channel0)
+        channel0->port_write(port, value);
+}
+
+uint32_t divisor() { return channel0 ? channel0->divisor() : 65536; }
+
+void raise_due_ticks()
+{
+    if (channel0)
+        channel0->raise_due_ticks();
+}
+} // namespace pit

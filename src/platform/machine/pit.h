@@ -59,3 +59,13 @@ private:
     uint64_t next_clocks_ = 0;
     std::thread thread_;
 };
+
+// The PC's own channel 0, like every device of the machine reached through
+// its namespace: it ticks from power-on to power-off, which the PC calls.
+namespace pit {
+void power_on(Pit::Drive drive);
+void power_off(); // no tick runs after this
+void port_write(uint16_t port, uint8_t value);
+uint32_t divisor();
+void raise_due_ticks();
+} // namespace pit

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "platform/host/pc.h"
 #include "platform/machine/pic.h"
+#include "platform/machine/pit.h"
 #include "platform/machine/vga.h"
 
 namespace {
@@ -26,7 +26,7 @@ void port_bus_write(uint16_t port, uint8_t value)
     case 0x3C9: vga::port_write(port, value); break;
     case 0x20: pic::command_write(value); break;
     case 0x40:
-    case 0x43: pc().pit.port_write(port, value); break;
+    case 0x43: pit::port_write(port, value); break;
     default: break;
     }
 }

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/host/host_memory.h"
+#include "platform/host/pc.h"
 
 namespace {
 

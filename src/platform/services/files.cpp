@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/host/screenshot.h"
+#include "platform/host/pc.h"
 
 namespace {
 

@@ -3,15 +3,7 @@
 // handler. Handlers are plain functions with a far address in the program's
 // code segment; vectors hold far addresses, as the real table does.
 #pragma once
-#include <cstdint>
-
-using InterruptHandler = void (*)();
-
-struct FarAddress {
-    uint32_t offset = 0;
-    uint16_t selector = 0;
-    bool operator==(const FarAddress &) const = default;
-};
+#include "platform/machine/far_address.h"
 
 FarAddress code_address(InterruptHandler handler); // the program's selector; the same for the same handler
 FarAddress dos_getvect(unsigned vector);

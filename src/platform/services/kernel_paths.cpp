@@ -1,8 +1,10 @@
 #include "platform/services/kernel_paths.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/host/settings.h"
 
 namespace {
 
@@ -19,8 +21,9 @@ KernelPath best_path()
 KernelPath choose_path()
 {
     const KernelPath best = best_path();
-    const char *wanted = std::getenv("QUILVEN_KERNELS");
-    if (!wanted || !*wanted)
+    const std::string setting = env_value(Env::KERNELS);
+    const char *wanted = setting.c_str();
+    if (!*wanted)
         return best;
     for (int path = PATH_PLAIN; path < KERNEL_PATH_COUNT; ++path) {
         if (std::strcmp(wanted, NAMES[path]) != 0)
@@ -31,8 +34,8 @@ KernelPath choose_path()
                      NAMES[best]);
         return best;
     }
-    std::fprintf(stderr, "quilven: QUILVEN_KERNELS=%s is not known (plain, sse2, avx2); using %s\n", wanted,
-                 NAMES[best]);
+    std::fprintf(stderr, "quilven: QUILVEN_KERNELS=%s is not known (%s); using %s\n", wanted,
+                 env_variable(Env::KERNELS).values, NAMES[best]);
     return best;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/host/terminal.h"
+#include "platform/host/stdin/terminal.h"
 
 #include <termios.h>
 #include <unistd.h>

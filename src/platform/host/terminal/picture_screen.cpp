@@ -1,4 +1,4 @@
-#include "platform/host/picture_screen.h"
+#include "platform/host/terminal/picture_screen.h"
 
 #include <signal.h>
 #include <time.h>

@@ -1,4 +1,4 @@
-#include "platform/host/window_fullscreen.h"
+#include "platform/host/window/window_fullscreen.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>

@@ -21,9 +21,9 @@
 
 #include "platform/host/frame_to_rgb.h"
 #include "platform/host/scanout.h"
-#include "platform/host/screenshot.h"
+#include "platform/host/screenshot/screenshot.h"
 #include "platform/host/video_backend.h"
-#include "platform/host/window_keys.h"
+#include "platform/host/keys/window_keys.h"
 #include "platform/machine/vga.h"
 
 namespace {

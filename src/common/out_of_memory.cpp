@@ -1,9 +1,9 @@
-#include "driver/out_of_memory.h"
+#include "common/out_of_memory.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/exit_status.h"
+#include "common/exit_status.h"
 #include "platform/services/dpmi.h"
 
 unsigned int Memory()

@@ -1,4 +1,4 @@
-#include "platform/host/window_canvas.h"
+#include "platform/host/window/window_canvas.h"
 
 #include <algorithm>
 

@@ -19,9 +19,9 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/host/picture_screen.h"
-#include "platform/host/terminal_choice.h"
-#include "platform/host/terminal_picture.h"
+#include "platform/host/terminal/picture_screen.h"
+#include "platform/host/terminal/terminal_choice.h"
+#include "platform/host/terminal/terminal_picture.h"
 #include "platform/host/video_backend.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/host/terminal.h"
+#include "platform/host/stdin/terminal.h"
 
 // Terminal bytes not yet translated.
 struct TerminalInput {

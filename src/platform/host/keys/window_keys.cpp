@@ -1,7 +1,7 @@
-#include "platform/host/window_keys.h"
+#include "platform/host/keys/window_keys.h"
 
-#include "platform/host/key_queue.h"
-#include "platform/services/scan_codes.h"
+#include "platform/machine/key_queue.h"
+#include "platform/machine/scan_codes.h"
 
 namespace {
 

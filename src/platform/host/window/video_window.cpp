@@ -21,13 +21,13 @@
 #include <string>
 #include <thread>
 
-#include "platform/host/key_queue.h"
-#include "platform/host/numbered_screenshot.h"
+#include "platform/machine/key_queue.h"
+#include "platform/host/window/numbered_screenshot.h"
 #include "platform/host/video_backend.h"
-#include "platform/host/window_canvas.h"
-#include "platform/host/window_fullscreen.h"
-#include "platform/host/window_keys.h"
-#include "platform/host/window_layout.h"
+#include "platform/host/window/window_canvas.h"
+#include "platform/host/window/window_fullscreen.h"
+#include "platform/host/keys/window_keys.h"
+#include "platform/host/window/window_layout.h"
 #include "platform/machine/vga.h"
 
 namespace {
@@ -135,10 +135,10 @@ std::string Window::open()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Only the displays named: a display that cannot be reached must not
     // send SDL on to the console's frame buffer (SDL_VIDEODRIVER still wins).
-    const char *x11 = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    std::string drivers = x11 && *x11 ? "x11" : "";
-    if (wayland && *wayland)
+    const bool x11 = !env_value(Env::DISPLAY).empty();
+    const bool wayland = !env_value(Env::WAYLAND_DISPLAY).empty();
+    std::string drivers = x11 ? "x11" : "";
+    if (wayland)
         drivers += drivers.empty() ? "wayland" : ",wayland";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
@@ -228,9 +228,7 @@ void Window::handle(const SDL_Event &event)
 std::unique_ptr<VideoBackend> make_window_backend(const Settings &settings, Scanout &screen,
                                                   Unavailable &why_not)
 {
-    const char *x11 = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+    if (env_value(Env::DISPLAY).empty() && env_value(Env::WAYLAND_DISPLAY).empty()) {
         why_not = {"no display (DISPLAY and WAYLAND_DISPLAY are unset)", "set DISPLAY for a window"};
         return nullptr;
     }

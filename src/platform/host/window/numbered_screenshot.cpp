@@ -1,4 +1,4 @@
-#include "platform/host/numbered_screenshot.h"
+#include "platform/host/window/numbered_screenshot.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host/screenshot.h"
+#include "platform/host/screenshot/screenshot.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/host/terminal_picture.h"
+#include "platform/host/terminal/terminal_picture.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 
-#include "platform/host/window_layout.h"
+#include "platform/host/window/window_layout.h"
 
 void append_number(std::string &out, int n)
 {

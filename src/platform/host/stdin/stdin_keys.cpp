@@ -1,4 +1,4 @@
-#include "platform/host/stdin_keys.h"
+#include "platform/host/stdin/stdin_keys.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/host/key_queue.h"
-#include "platform/services/scan_codes.h"
+#include "platform/machine/key_queue.h"
+#include "platform/machine/scan_codes.h"
 
 namespace {
 

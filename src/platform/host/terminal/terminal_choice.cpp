@@ -1,9 +1,10 @@
-#include "platform/host/terminal_choice.h"
+#include "platform/host/terminal/terminal_choice.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/host/display_notes.h"
+#include "platform/host/settings.h"
 
 namespace {
 
@@ -12,12 +13,6 @@ namespace {
 // ask_terminal adds come back last.
 constexpr char QUESTIONS[] = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\\033[16t";
 constexpr int ANSWER_WAIT_MS = 1000; // a slow link's round trip; a terminal answers at once
-
-std::string env(const char *name)
-{
-    const char *value = std::getenv(name);
-    return value ? value : "";
-}
 
 bool ends_with(const std::string &s, const char *end)
 {
@@ -28,7 +23,7 @@ bool ends_with(const std::string &s, const char *end)
 // 24-bit colour, as the terminal's environment announces it.
 bool direct_colour_announced()
 {
-    const std::string colorterm = env("COLORTERM"), term = env("TERM");
+    const std::string colorterm = env_value(Env::COLORTERM), term = env_value(Env::TERM);
     return colorterm == "truecolor" || colorterm == "24bit" || ends_with(term, "-direct") ||
            term == "xterm-kitty";
 }
@@ -83,10 +78,10 @@ TerminalChoice choose_terminal(const Settings &settings, StdinKeys &keys)
     else if (asked == "kitty")
         choice.kind = TerminalKind::KITTY;
     else if (!asked.empty() && asked != "auto")
-        display_note("QUILVEN_TERMINAL=" + asked + " is not known (blocks, sixel, kitty, auto); using auto");
+        display_note("QUILVEN_TERMINAL=" + asked + " is not known (" + env_variable(Env::TERMINAL).values + "); using auto");
     const std::string answers = keys.ask_terminal(QUESTIONS, ANSWER_WAIT_MS);
     if (choice.kind == TerminalKind::BLOCKS)
-        choice.kind = answers.empty() && env("TERM") == "xterm-kitty" ? TerminalKind::KITTY
+        choice.kind = answers.empty() && env_value(Env::TERM) == "xterm-kitty" ? TerminalKind::KITTY
                                                                       : kind_from_answers(answers);
     int w = 0, h = 0;
     cell_size_from_answers(answers, w, h);

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/host/frame_to_rgb.h"
-#include "platform/host/terminal_picture.h"
-#include "platform/host/window_layout.h"
+#include "platform/host/terminal/terminal_picture.h"
+#include "platform/host/window/window_layout.h"
 
 namespace {
 

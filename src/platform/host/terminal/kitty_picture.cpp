@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/host/frame_to_rgb.h"
-#include "platform/host/terminal_picture.h"
+#include "platform/host/terminal/terminal_picture.h"
 
 namespace {
 

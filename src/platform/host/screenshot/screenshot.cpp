@@ -1,4 +1,4 @@
-#include "platform/host/screenshot.h"
+#include "platform/host/screenshot/screenshot.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/host/indexed_png.h"
+#include "platform/host/screenshot/indexed_png.h"
 #include "platform/host/process_edges.h"
 #include "platform/machine/vga.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/host/settings.h"
-#include "platform/host/stdin_keys.h"
-#include "platform/host/terminal_picture.h"
+#include "platform/host/stdin/stdin_keys.h"
+#include "platform/host/terminal/terminal_picture.h"
 
 enum class TerminalKind { BLOCKS, SIXEL, KITTY };
 

@@ -1,4 +1,4 @@
-#include "platform/host/indexed_png.h"
+#include "platform/host/screenshot/indexed_png.h"
 
 #include <algorithm>
 #include <array>

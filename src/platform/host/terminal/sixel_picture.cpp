@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/host/frame_to_rgb.h"
-#include "platform/host/terminal_picture.h"
+#include "platform/host/terminal/terminal_picture.h"
 
 namespace {
 
