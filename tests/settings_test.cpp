@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,4 +67,49 @@ TEST(Settings, WindowShapeFromTheEnvironmentAndANoteForEachValueNotTaken)
     }
 }
 
+// README's settings table and --help say the same: every setting README
+// names is in --help with the same values (the words README quotes), and
+// --help has no setting README lacks.
+TEST(Settings, ReadmeTableAndHelpNameTheSameSettingsWithTheSameValues)
+{
+    const RunResult help = run_program({"--help"}, "", {});
+    ASSERT_EQ(help.status, 0);
+    // --help: " NAME   what it does. Values: a, b. Unset: ..." over wrapped lines.
+    const std::string text = std::regex_replace(help.out, std::regex("\n {2,}"), " ");
+    std::map<std::string, std::set<std::string>> in_help;
+    const std::regex help_row("(?:^|\n) (QUILVEN_[A-Z_]+) +([^\n]*)");
+    for (std::sregex_iterator it(text.begin(), text.end(), help_row), end; it != end; ++it) {
+        std::set<std::string> &values = in_help[(*it)[1]];
+        std::smatch listed;
+        const std::string rest = (*it)[2];
+        if (std::regex_search(rest, listed, std::regex("Values: ([^.]*)\\."))) {
+            const std::string words = listed[1];
+            const std::regex word("[^, ]+");
+            for (std::sregex_iterator w(words.begin(), words.end(), word), wend; w != wend; ++w)
+                values.insert(w->str());
+        }
+    }
+    std::ifstream readme(QUILVEN_SOURCE_DIR "/README.md");
+    std::map<std::string, std::set<std::string>> in_readme;
+    const std::regex readme_row("^\\| `(QUILVEN_[A-Z_]+)` \\| ([^|]*) \\|");
+    for (std::string line; std::getline(readme, line);) {
+        std::smatch row;
+        if (!std::regex_search(line, row, readme_row))
+            continue;
+        std::set<std::string> &values = in_readme[row[1]];
+        const std::string cell = row[2];
+        const std::regex quoted("`([^`]+)`");
+        for (std::sregex_iterator q(cell.begin(), cell.end(), quoted), qend; q != qend; ++q)
+            values.insert((*q)[1]);
+    }
+    ASSERT_FALSE(in_readme.empty());
+    for (const auto &[name, values] : in_readme) {
+        ASSERT_TRUE(in_help.count(name)) << name << " is in README but not in --help";
+        EXPECT_EQ(values, in_help[name]) << name;
+    }
+    for (const auto &[name, values] : in_help)
+        EXPECT_TRUE(in_readme.count(name)) << name << " is in --help but not in README";
+}
+
 } // namespace
+

@@ -1,7 +1,7 @@
 // The window's geometry: its scale, letterbox and prescale, worked out by hand.
 #include <gtest/gtest.h>
 
-#include "platform/host/window/window_layout.h"
+#include "platform/host/picture_layout.h"
 #include "platform/machine/vga.h"
 
 namespace {

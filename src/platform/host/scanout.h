@@ -1,7 +1,7 @@
 // How a display sees the card. A monitor reads video memory whenever it
 // refreshes; here that would race the program, which writes the frame buffer
 // and the DAC without a lock. So a display asks, and the program's thread
-// hands over a copy at the next frame boundary (the keyboard poll the frame
+// hands over a copy at the next frame boundary (PC::frame_end, at the keyboard poll the frame
 // loop makes once a frame), when the frame buffer holds one whole frame:
 // 64000 + 768 bytes under a short lock, once per request, so at most once a
 // display's refresh, and nothing at all while no display asks. Text mode's

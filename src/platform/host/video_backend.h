@@ -16,7 +16,7 @@ public:
     // standard input is not the end of the keys.
     virtual bool has_keyboard() const = 0;
     // A display without a thread of its own (a page, whose program runs on
-    // the page's thread) takes its turn here, at each keyboard poll, and may
+    // the page's thread) takes its turn here, at each frame's end (PC::frame_end), and may
     // wait up to timeout_ms for keys; true when it did the waiting.
     virtual bool turn(int timeout_ms)
     {

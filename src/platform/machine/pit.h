@@ -1,9 +1,8 @@
 // Channel 0 of the programmable interval timer. Its input clock runs at
 // 1193182 Hz and every divisor clocks it raises a tick, which calls the
 // handler vector 1Ch holds: on a thread of its own, or, on a host without
-// threads, from the keyboard poll, which raises every tick due by then. It is
-// programmed as a
-// real one: a command byte on port 43h, then the divisor's low and high byte
+// threads, at the end of each frame, which raises every tick due by then.
+// It is programmed as a real one: a command byte on port 43h, then the divisor's low and high byte
 // on port 40h; divisor 0 counts as 65536. At power-on the BIOS has left it
 // ticking at divisor 65536.
 #pragma once

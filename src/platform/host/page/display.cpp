@@ -2,7 +2,7 @@
 // events, in a browser tab where the program runs on the page's own thread.
 //
 // The loop never returns to the browser, so the display takes its turn at
-// the keyboard poll and yields to the browser there: at most 70 times a
+// the frame's end (PC::frame_end) and yields to the browser there: at most 70 times a
 // second (the VGA's refresh) while the loop runs, and for as long as the
 // caller is prepared to wait while it waits for a key. Each yield is one turn
 // of the page's task queue (a message to itself, which no timer clamping

@@ -2,7 +2,7 @@
 // encodes them and are translated to PC codes. From a pipe or a file, every
 // byte is one PC code as it stands. The input may end, or fail (a terminal
 // that has gone away); what follows then is the keyboard's to say
-// (platform/services/keyboard.cpp).
+// (PC::poll_keyboards, platform/host/pc.cpp).
 #pragma once
 #include <chrono>
 #include <string>

@@ -16,7 +16,7 @@
 
 #include "platform/host/frame_to_rgb.h"
 #include "platform/host/terminal/terminal_picture.h"
-#include "platform/host/window/window_layout.h"
+#include "platform/host/picture_layout.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "platform/host/window/window_layout.h"
+#include "platform/host/picture_layout.h"
 
 void append_number(std::string &out, int n)
 {

@@ -2,7 +2,7 @@
 //
 // Like a monitor it refreshes on its own time: a thread of its own, at most
 // 30 times a second, takes the screen from the scanout (which the program's
-// thread hands over at its next keyboard poll, between two frames), turns it
+// thread hands over at the next frame's end (PC::frame_end)), turns it
 // into the terminal's bytes (terminal_picture.h: colour symbols, sixel or
 // kitty images), and writes them with one write. A terminal that takes them
 // in slowly, over a slow link, only makes the display skip frames; the frame

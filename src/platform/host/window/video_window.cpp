@@ -3,7 +3,7 @@
 //
 // How a screen reaches it: the thread asks the scanout for the screen once
 // a refresh, 70 times a second, and the program's thread hands over a copy
-// at its next keyboard poll (text changes as they are printed). The thread
+// at the next frame's end (PC::frame_end) (text changes as they are printed). The thread
 // converts and presents the copy (window_canvas.h), pumps the window's events
 // and turns keys into PC codes for the keyboard queue. It presents a screen
 // as soon as it has it and then waits for the next refresh; where presenting
@@ -27,7 +27,7 @@
 #include "platform/host/window/window_canvas.h"
 #include "platform/host/window/window_fullscreen.h"
 #include "platform/host/keys/window_keys.h"
-#include "platform/host/window/window_layout.h"
+#include "platform/host/picture_layout.h"
 #include "platform/machine/vga.h"
 
 namespace {

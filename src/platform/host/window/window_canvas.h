@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "platform/host/scanout.h"
-#include "platform/host/window/window_layout.h"
+#include "platform/host/picture_layout.h"
 
 struct SdlDestroy {
     void operator()(SDL_Window *w) const { SDL_DestroyWindow(w); }

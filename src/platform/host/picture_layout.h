@@ -1,7 +1,7 @@
-// Where the picture goes in the window: its shape, the window's first size,
-// the letterbox inside whatever size the window has, and the whole-pixel
-// prescale that keeps rows and columns even when the picture is then
-// smoothed to its final size.
+// Where the picture goes on a display (the window, the terminal): its
+// shape, the window's first size, the letterbox inside whatever size the
+// display has, and the whole-pixel prescale that keeps rows and columns even
+// when the picture is then smoothed to its final size.
 #pragma once
 
 struct Size {
