@@ -12,7 +12,10 @@
 // - poll_keyboards: the keyboards that are no display's (standard input),
 //   and what the end of all keys means;
 // - set_video_mode: the BIOS mode set, with what leaving graphics brings
-//   (the screenshot, a display handing the terminal back, the notes again).
+//   (the screenshot, a display handing the terminal back, the notes again);
+// - read_port: a port read, where a page takes its turn while the program
+//   polls the retrace;
+// - halt: the CPU at rest until the timer's next interrupt.
 // Two more answer without powering it on (at the end of this file).
 // In a browser page the page is display and keyboard at once, and the timer,
 // having no thread there, ticks at the frame's end.
@@ -46,6 +49,8 @@ struct PC {
     // where no display did; when no more keys can come, ESC.
     void poll_keyboards(int timeout_ms, bool display_waited);
     void set_video_mode(uint8_t mode);
+    uint8_t read_port(uint16_t port);
+    void halt();
 
     ProcessEdges edges; // first: descriptors and signals before anything opens a file
     Settings settings;
