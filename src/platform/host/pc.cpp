@@ -23,8 +23,24 @@ PC::PC()
 // screen, and the display shows it as it is before it closes.
 PC::~PC()
 {
+    hold_last_text();
     pit::power_off();
     scanout.last_picture();
+}
+
+void PC::hold_last_text()
+{
+    // Standard input at its end (/dev/null, closed) types nothing more.
+    const bool only_console = !PAGE_HOST && video->has_keyboard() && keys && keys->exhausted() &&
+                              !isatty(STDOUT_FILENO) && vga::mode() != vga::MODE_13H;
+    if (!only_console)
+        return;
+    while (key_queue_waiting() && !key_queue_ended())
+        key_queue_take(); // typed before this text was there to read
+    static const char note[] = "\nPress a key or close the window to end.";
+    scanout.write_text(note, sizeof note - 1); // the window's line, not standard output's
+    while (!key_queue_waiting() && !key_queue_ended())
+        key_queue_wait(100);
 }
 
 bool PC::frame_end(int wait_ms)
