@@ -154,7 +154,7 @@ std::vector<Script> scripts()
          f(static_cast<double>(START_SCALE) + 0.05), start_1},
         {"Up arrow: its 72 is no letter H", "x" + UP + ESC, card, fixed_reference,
          f(static_cast<double>(START_SCALE) - 0.05), start_1},
-        {"P, Backspace and F1 change nothing", "xP" + BACKSPACE + F1 + ESC, card, fixed_reference,
+        {"P (the pace), Backspace and F1 change nothing drawn", "xP" + BACKSPACE + F1 + ESC, card, fixed_reference,
          START_SCALE, advanced(START_ANGLE, START_SPIN, 3)},
         // The eighth turn goes just past 6.28318: its frame draws the turned
         // angle, the wrap follows, and W keeps that picture. The per-pixel
@@ -256,6 +256,29 @@ TEST(ProgramViews, ScreenshotShowsTheReferencePictureOfEachKeyScript)
         EXPECT_TRUE(same_frame(png.pixels, expected_screen(script, s), in_fps_overlay));
         EXPECT_EQ(png.palette, screenshot_palette(s));
     }
+}
+
+// The pace changes when frames run, never what they draw: the same scripts
+// under each pace show the same reference pictures.
+TEST(ProgramViews, EveryPaceDrawsTheSamePictures)
+{
+    const std::string shot = temp_path("paced.png");
+    const std::vector<std::string> picked = {"fixed after Z: the first Z starts the loop", "float after Z",
+                                             "mathematical after Z, keys in lower case",
+                                             "W after B: bilinear compounds", "C, B: colour bilinear"};
+    for (const char *pace : {"display", "486"})
+        for (const Script &script : scripts()) {
+            if (std::find(picked.begin(), picked.end(), script.name) == picked.end())
+                continue;
+            SCOPED_TRACE(std::string("QUILVEN_PACE=") + pace + ": " + describe(script));
+            std::remove(shot.c_str());
+            const RunResult run =
+                run_program({std::string(QUILVEN_SOURCE_DIR) + "/samples/" + script.sample}, script.keys,
+                            {"QUILVEN_SCREENSHOT=" + shot, std::string("QUILVEN_PACE=") + pace});
+            ASSERT_EQ(run.status, 1) << run.err;
+            EXPECT_TRUE(same_frame(read_png(shot).pixels, expected_screen(script, sample(script.sample)),
+                                   in_fps_overlay));
+        }
 }
 
 // QUILVEN_KERNELS forces a path for the fast kernels; every path this CPU

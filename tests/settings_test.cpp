@@ -67,6 +67,33 @@ TEST(Settings, WindowShapeFromTheEnvironmentAndANoteForEachValueNotTaken)
     }
 }
 
+TEST(Settings, PaceFromTheEnvironmentAndANoteForAValueNotTaken)
+{
+    const struct {
+        const char *value;
+        int want;
+        std::string notes;
+    } cases[] = {
+        {"off", 0, ""},
+        {"display", 1, ""},
+        {"486", 2, ""},
+        {"", 0, ""},
+        {"Display", 0, "quilven: QUILVEN_PACE=Display is not known (off, display, 486); using off\n"},
+        {"48", 0, "quilven: QUILVEN_PACE=48 is not known (off, display, 486); using off\n"},
+        {"4860", 0, "quilven: QUILVEN_PACE=4860 is not known (off, display, 486); using off\n"},
+    };
+    for (const auto &c : cases) {
+        setenv("QUILVEN_PACE", c.value, 1);
+        EXPECT_EQ(read_settings().pace, c.want) << c.value;
+        // The other settings unset: their notes are the test above's.
+        const RunResult r = run_program({}, "",
+                                        {std::string("QUILVEN_PACE=") + c.value, "QUILVEN_ASPECT", "QUILVEN_SCALE",
+                                         "QUILVEN_FULLSCREEN"});
+        EXPECT_EQ(r.err, c.notes) << c.value;
+    }
+    unsetenv("QUILVEN_PACE");
+}
+
 // README's settings table and --help say the same: every setting README
 // names is in --help with the same values (the words README quotes), and
 // --help has no setting README lacks.

@@ -404,7 +404,8 @@ std::vector<std::string> cells_of_text(const std::string &text)
 // must read as /dev/null: the X connection would otherwise take descriptor
 // 0 and be read as keys). The window shows the start-up lines and the help
 // screen as standard output has them, and stays at the prompt; a key in the
-// window starts the loop, ESC in the window ends it as always.
+// window starts the loop, ESC in the window ends it, and the window then
+// holds the closing text, saying so on its last line, until a key.
 TEST_F(Window, WithoutATerminalTheWindowIsTheConsole)
 {
     for (const Stdin input : {Stdin::DEV_NULL, Stdin::CLOSED}) {
@@ -438,6 +439,20 @@ TEST_F(Window, WithoutATerminalTheWindowIsTheConsole)
         x.key(window, "x");
         x.wait_for_title(window, "quilven - ", TIMEOUT_S); // the loop counts its first second
         x.key(window, "Escape");
+        while (program.out().find(CLOSING) == std::string::npos && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The text mode set before the closing text cleared the screen.
+        const std::string out = program.out();
+        const std::vector<std::string> held = cells_of_text(
+            out.substr(out.rfind("QUILVEN 3.1 was written")) + "\nPress a key or close the window to end.");
+        seen = inked_cells(x.capture(), picture);
+        while (seen != held && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            seen = inked_cells(x.capture(), picture);
+        }
+        for (int row = 0; row < 25; ++row)
+            EXPECT_EQ(seen[row], held[row]) << "held text row " << row;
+        x.key(window, "space");
         expect_normal_end(program);
         EXPECT_EQ(program.err(), "");
     }

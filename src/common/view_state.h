@@ -22,6 +22,7 @@ struct ViewState {
     unsigned method; // METHOD_*
     unsigned filter; // FILTER_*
     bool grayscale;
+    unsigned pace;  // PACE_* (platform/services/pace_setting.h): when frames run, never what they draw
     int32_t frames; // frames since the last frame-rate report
     int last_key;   // upper-cased first code of the last key read
 };

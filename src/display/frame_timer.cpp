@@ -5,6 +5,7 @@
 int32_t BIOS_ticks = 0;
 int32_t second_ticks = 0;
 std::atomic<int32_t> second_flag = 0;
+std::atomic<int32_t> timer_ticks = 0;
 FarAddress prev_int_1c;
 
 namespace {
@@ -17,7 +18,6 @@ constexpr unsigned CHANNEL0_LOW_HIGH_RATE = 0x34; // channel 0, low then high by
 constexpr unsigned END_OF_INTERRUPT = 0x20;
 constexpr int32_t TIMER_DIVISOR = 11931;    // 1193182 / 11931: about 100 ticks a second
 constexpr int32_t STANDARD_DIVISOR = 65536; // the rate the previous handler expects
-constexpr int32_t TICKS_PER_SECOND = 100;
 
 void set_divisor(unsigned low, unsigned high)
 {
@@ -45,6 +45,7 @@ void timerhandler()
 {
     BIOS_ticks += TIMER_DIVISOR;
     ++second_ticks;
+    ++timer_ticks;
     // The previous handler gets a tick whenever a standard tick's worth of
     // clocks has gone by; the excess is dropped. It ends the interrupt itself.
     if (BIOS_ticks >= STANDARD_DIVISOR) {

@@ -12,6 +12,9 @@ extern int32_t second_ticks; // ticks since the last second mark
 // the two share, read anew at every test.
 extern std::atomic<int32_t> second_flag;
 static_assert(std::atomic<int32_t>::is_always_lock_free);
+// Ticks since change_timer, for the frame loop's pace.
+extern std::atomic<int32_t> timer_ticks;
+constexpr int32_t TICKS_PER_SECOND = 100;
 extern FarAddress prev_int_1c; // vector 1Ch as change_timer found it
 
 void change_timer();

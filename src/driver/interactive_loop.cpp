@@ -2,12 +2,15 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "display/fps_overlay.h"
 #include "display/frame_timer.h"
 #include "display/screen.h"
+#include "driver/frame_pace.h"
 #include "driver/view_commands.h"
 #include "platform/services/keyboard.h"
+#include "platform/services/pace_setting.h"
 #include "platform/services/scan_codes.h"
 #include "platform/services/title.h"
 
@@ -24,24 +27,67 @@ void read_key(ViewState &view)
         apply_key(view, code);
 }
 
-// The window's title: the method, the filter and the frame rate just counted.
-void show_title(const ViewState &view)
+// 84000 as "84 000".
+std::string grouped(int32_t n)
 {
-    char title[80];
-    std::snprintf(title, sizeof title, "%s, %s, %d fps", method_name(view), filter_name(view), view.frames);
-    set_title(title);
+    const std::string digits = std::to_string(n);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ' ';
+        text += digits[i];
+    }
+    return text;
+}
+
+// The window's title: the method, the filter, the frame rate just counted
+// and the pace; paced, what the frames would have run unpaced.
+void show_title(const ViewState &view, int32_t unpaced)
+{
+    std::string title = std::string(method_name(view)) + ", " + filter_name(view) + ", " +
+                        grouped(view.frames) + " fps, ";
+    if (view.pace == PACE_OFF)
+        title += "pace off";
+    else
+        title += std::string(view.pace == PACE_DISPLAY ? "paced to the display" : "paced to the 486") +
+                 "; unpaced " + grouped(unpaced) + " fps";
+    set_title(title.c_str());
+}
+
+// What a second's count is measured at: the setting must hold all second.
+struct Measured {
+    unsigned method, filter, pace;
+    bool grayscale;
+    float scale, spin;
+    bool operator==(const Measured &) const = default;
+};
+
+Measured measured(const ViewState &view)
+{
+    return {view.method, view.filter, view.pace, view.grayscale, view.scale, view.spin};
+}
+
+// Z's setting with pace off: the closing text's conditions.
+bool at_standard_setting(const Measured &m)
+{
+    return m.pace == PACE_OFF && m.scale == 0.5f && m.spin == static_cast<float>(-0.1);
 }
 
 } // namespace
 
-void interactive_loop()
+MachineRates interactive_loop()
 {
     ViewState view = initial_view_state();
+    view.pace = pace_setting();
+    MachineRates best{};
     setup_graphics();
     clearcomposite();
     setup_fps();
     show_colors();
     change_timer();
+    FramePace pace;
+    Measured second_setting = measured(view);
+    bool setting_held = true;
 
     while (view.last_key != KEY_ESC) {
         if (kbhit())
@@ -51,12 +97,20 @@ void interactive_loop()
         copycomposite();
         advance_angle(view);
         ++view.frames;
+        setting_held = setting_held && measured(view) == second_setting;
         if (second_flag) {
             print_fps(view.frames);
-            show_title(view);
+            const int row = closing_row(view);
+            if (setting_held && at_standard_setting(second_setting) && row >= 0 && view.frames > best[row])
+                best[row] = view.frames;
+            show_title(view, pace.unpaced_rate(view.frames));
             second_flag = 0;
             view.frames = 0;
+            second_setting = measured(view);
+            setting_held = true;
         }
+        pace.frame_end(view);
     }
     restore_timer();
+    return best;
 }

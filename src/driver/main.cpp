@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common/buffers.h"
 #include "display/screen.h"
@@ -100,7 +101,7 @@ int main(int argc, char *argv[])
     }
     getch();
 
-    interactive_loop();
+    const MachineRates rates = interactive_loop();
 
     std::free(composite);
     std::free(palette);
@@ -109,5 +110,7 @@ int main(int argc, char *argv[])
     std::free(palette_matrix);
     set_text_mode();
     std::printf("%s", CLOSING_TEXT);
+    if (const std::string figures = machine_rates_text(rates); !figures.empty())
+        std::printf("%s%s", MACHINE_RATES_HEADING, figures.c_str());
     return STATUS_NORMAL_END;
 }

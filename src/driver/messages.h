@@ -34,6 +34,7 @@ inline constexpr char KEYS_TEXT[] =
     " S, U         turn by an eighth of a turn and stop spinning\n"
     " Y            still image at scale 1\n"
     " Z            the standard setting of the closing text's frame rates\n"
+    " P            pace: off (unpaced), one frame per picture shown, the 486's rate\n"
     " Backspace    nothing, whatever the help screen says (S, U and Y stop the spin)\n\n";
 
 inline constexpr char EXIT_STATUS_TEXT[] =
@@ -73,3 +74,7 @@ inline constexpr char CLOSING_TEXT[] =
     "      I/Grayscale Bilinear=~27fps  Trilinear=~23fps  Hyperlinear=~21.5fps\n"
     "                        I/Color Bilinear=~19fps\n\n"
     "\"A picture turned is a picture learned.\"\n\n";
+
+// After the closing text, this run's own figures in its layout.
+inline constexpr char MACHINE_RATES_HEADING[] =
+    "This machine, this run: the best whole second at Z's setting with pace off:\n";

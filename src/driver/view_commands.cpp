@@ -1,6 +1,7 @@
 #include "driver/view_commands.h"
 
 #include "filters/filters.h"
+#include "platform/services/pace_setting.h"
 #include "platform/services/scan_codes.h"
 #include "transform/rotate_scale.h"
 
@@ -40,6 +41,7 @@ ViewState initial_view_state()
     view.method = METHOD_FIXED;
     view.filter = FILTER_NONE;
     view.grayscale = true;
+    view.pace = PACE_OFF;
     view.frames = 0;
     view.last_key = 126;
     return view;
@@ -57,6 +59,7 @@ void apply_key(ViewState &view, int code)
     case 'I': view.method = METHOD_FIXED; break;
     case 'M': view.method = METHOD_MATHEMATICAL; break;
     case 'N': view.filter = FILTER_OFF; break;
+    case 'P': view.pace = (view.pace + 1) % PACE_COUNT; break; // off, display, 486
     case 'S':
         add(view.angle, -EIGHTH_TURN);
         view.spin = 0;

@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "platform/host/display_notes.h"
 #include "platform/host/screenshot/screenshot.h"
 #include "platform/machine/key_queue.h"
 #include "platform/machine/pit.h"
+#include "platform/machine/port_bus.h"
 #include "platform/machine/vga.h"
 
 PC::PC()
@@ -19,8 +23,24 @@ PC::PC()
 // screen, and the display shows it as it is before it closes.
 PC::~PC()
 {
+    hold_last_text();
     pit::power_off();
     scanout.last_picture();
+}
+
+void PC::hold_last_text()
+{
+    // Standard input at its end (/dev/null, closed) types nothing more.
+    const bool only_console = !PAGE_HOST && video->has_keyboard() && keys && keys->exhausted() &&
+                              !isatty(STDOUT_FILENO) && vga::mode() != vga::MODE_13H;
+    if (!only_console)
+        return;
+    while (key_queue_waiting() && !key_queue_ended())
+        key_queue_take(); // typed before this text was there to read
+    static const char note[] = "\nPress a key or close the window to end.";
+    scanout.write_text(note, sizeof note - 1); // the window's line, not standard output's
+    while (!key_queue_waiting() && !key_queue_ended())
+        key_queue_wait(100);
 }
 
 bool PC::frame_end(int wait_ms)
@@ -61,6 +81,30 @@ void PC::set_video_mode(uint8_t mode)
         [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, clear, sizeof clear - 1);
         show_display_notes();
     }
+}
+
+// A page's refresh comes only between its turns, so a program that polls
+// for the retrace gives the page one at each read that finds none.
+uint8_t PC::read_port(uint16_t port)
+{
+    const uint8_t value = port_bus_read(port);
+    if (PAGE_HOST && port == vga::INPUT_STATUS && !(value & vga::STATUS_RETRACE))
+        video->spin();
+    return value;
+}
+
+// Where the timer has no thread of its own, the page waits for the tick in
+// its turn and the tick is raised here.
+void PC::halt()
+{
+    if (!PAGE_HOST) {
+        pit::wait_for_tick();
+        return;
+    }
+    using namespace std::chrono;
+    const auto wait = duration_cast<milliseconds>(pit::next_tick() - steady_clock::now()).count();
+    video->turn(static_cast<int>(std::max<decltype(wait)>(wait, 1)));
+    pit::raise_due_ticks();
 }
 
 PC &pc()

@@ -12,7 +12,15 @@
 // - poll_keyboards: the keyboards that are no display's (standard input),
 //   and what the end of all keys means;
 // - set_video_mode: the BIOS mode set, with what leaving graphics brings
-//   (the screenshot, a display handing the terminal back, the notes again).
+//   (the screenshot, a display handing the terminal back, the notes again);
+// - read_port: a port read, where a page takes its turn while the program
+//   polls the retrace;
+// - halt: the CPU at rest until the timer's next interrupt.
+// When the window is the only console (standard input at its end and
+// standard output no terminal, as from a desktop launcher), power-off in
+// text mode first holds the
+// program's last text on the window's screen until a key or the close
+// button, saying so on its last line.
 // Two more answer without powering it on (at the end of this file).
 // In a browser page the page is display and keyboard at once, and the timer,
 // having no thread there, ticks at the frame's end.
@@ -46,6 +54,13 @@ struct PC {
     // where no display did; when no more keys can come, ESC.
     void poll_keyboards(int timeout_ms, bool display_waited);
     void set_video_mode(uint8_t mode);
+    uint8_t read_port(uint16_t port);
+    void halt();
+
+private:
+    void hold_last_text();
+
+public:
 
     ProcessEdges edges; // first: descriptors and signals before anything opens a file
     Settings settings;

@@ -68,6 +68,16 @@ void Scanout::publish()
     published_.notify_all();
 }
 
+void Scanout::refresh()
+{
+    {
+        std::lock_guard guard(lock_);
+        if (latest_.mode == vga::MODE_13H)
+            asked_.store(true, std::memory_order_relaxed);
+    }
+    vga::vertical_sync();
+}
+
 bool Scanout::take(ScreenCopy &copy, uint64_t &seen, Clock::time_point until)
 {
     std::unique_lock guard(lock_);

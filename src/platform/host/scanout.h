@@ -47,6 +47,10 @@ public:
     // the one `seen` counts, asking for one in mode 13h; true when copy and
     // seen have been brought up to date.
     bool take(ScreenCopy &copy, uint64_t &seen, Clock::time_point until);
+    // A display's thread, as its refresh starts: asks for the frame (in mode
+    // 13h) and starts the card's vertical retrace, in that order, so that a
+    // program waiting for the retrace hands over the frame it waited with.
+    void refresh();
 
 private:
     void publish(); // the current mode's screen, with lock_ held

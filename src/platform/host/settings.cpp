@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -24,6 +25,10 @@ constexpr EnvVariable TABLE[] = {
     {"QUILVEN_FULLSCREEN", "1, 0", "1 to start the window fullscreen, 0 windowed", "0", true},
     {"QUILVEN_KERNELS", "plain, sse2, avx2", "the instruction set of the fast kernels",
      "the best this CPU runs", true},
+    {"QUILVEN_PACE", "off, display, 486",
+     "the frame loop's pace at start (key P cycles it): unpaced, one frame per picture the display shows "
+     "(headless: 70 a second), or no faster than the 486 of the closing text",
+     "off", true},
     {"DISPLAY", "", "the X display the window opens on", "no X display", false},
     {"WAYLAND_DISPLAY", "", "the Wayland display the window opens on", "no Wayland display", false},
     {"COLORTERM", "", "truecolor or 24bit: the terminal display draws in 24-bit colour",
@@ -41,18 +46,32 @@ int positive_number(const std::string &text)
     return n > 0 && n <= MAX_SCALE ? static_cast<int>(n) : 0;
 }
 
-// One of two words, on and off; an empty value is the default.
-bool switch_value(Env which, const char *on, const char *off, bool default_on)
+// The place of the value among the words the setting takes; an empty value
+// is the default's place.
+int choice(Env which, int fallback)
 {
     const std::string value = env_value(which);
-    if (value == on)
-        return true;
-    if (value == off)
-        return false;
-    if (!value.empty())
-        std::fprintf(stderr, "quilven: %s=%s is not known (%s); using %s\n", env_variable(which).name,
-                     value.c_str(), env_variable(which).values, default_on ? on : off);
-    return default_on;
+    const char *const values = env_variable(which).values;
+    const char *word = values;
+    const char *fallback_word = values;
+    int place = 0;
+    int found = value.empty() ? fallback : -1;
+    for (;;) {
+        const size_t length = std::strcspn(word, ",");
+        if (place == fallback)
+            fallback_word = word;
+        if (value.size() == length && value.compare(0, length, word, length) == 0)
+            found = place;
+        if (word[length] == '\0')
+            break;
+        word += length + 2; // ", "
+        ++place;
+    }
+    if (found >= 0)
+        return found;
+    std::fprintf(stderr, "quilven: %s=%s is not known (%s); using %.*s\n", env_variable(which).name,
+                 value.c_str(), values, static_cast<int>(std::strcspn(fallback_word, ",")), fallback_word);
+    return fallback;
 }
 
 } // namespace
@@ -71,7 +90,7 @@ Settings read_settings()
     s.video = env_value(Env::VIDEO);
     s.terminal = env_value(Env::TERMINAL);
     s.screenshot = env_value(Env::SCREENSHOT);
-    s.aspect = switch_value(Env::ASPECT, "on", "off", true);
+    s.aspect = choice(Env::ASPECT, 0) == 0; // on, off
     const std::string scale = env_value(Env::SCALE);
     s.scale = positive_number(scale);
     if (!scale.empty() && s.scale == 0)
@@ -79,7 +98,8 @@ Settings read_settings()
                      "quilven: QUILVEN_SCALE=%s is not a whole number from 1 to %d; using the largest "
                      "scale that fits\n",
                      scale.c_str(), MAX_SCALE);
-    s.fullscreen = switch_value(Env::FULLSCREEN, "1", "0", false);
+    s.fullscreen = choice(Env::FULLSCREEN, 1) == 0; // 1, 0
+    s.pace = choice(Env::PACE, 0);
     return s;
 }
 

@@ -18,6 +18,7 @@ enum class Env {
     ASPECT,
     FULLSCREEN,
     KERNELS,
+    PACE,
     // The system's, read as they stand.
     DISPLAY,
     WAYLAND_DISPLAY,
@@ -45,6 +46,9 @@ struct Settings {
     bool aspect = true;      // QUILVEN_ASPECT: "on" a 4:3 picture, "off" square pixels
     int scale = 0;           // QUILVEN_SCALE: window size in whole multiples; 0 = largest that fits
     bool fullscreen = false; // QUILVEN_FULLSCREEN: "1" starts in desktop fullscreen, "0" windowed
+    // QUILVEN_PACE: the frame loop's pace at start, by its place in the
+    // values: 0 off, 1 display, 2 486.
+    int pace = 0;
 };
 
 // A scale larger than this is no whole number the window takes.

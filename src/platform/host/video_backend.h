@@ -23,6 +23,9 @@ public:
         (void)timeout_ms;
         return false;
     }
+    // The program's thread polls a register in a loop (the retrace): a
+    // display on that thread takes its turn now, however recent the last.
+    virtual void spin() {}
     // The program's thread is about to leave graphics mode and print text. A
     // display that shares the terminal with that text shows the last picture
     // and hands the terminal back first.

@@ -28,6 +28,7 @@ Pit::~Pit()
         stopping_ = true;
     }
     changed_.notify_all();
+    ticked_.notify_all();
     if (thread_.joinable())
         thread_.join();
 }
@@ -84,6 +85,8 @@ void Pit::pass_tick()
         second_start_ += std::chrono::seconds(1);
     }
     raise_interrupt(USER_TIMER_VECTOR);
+    ++ticks_;
+    ticked_.notify_all();
 }
 
 void Pit::run()
@@ -112,6 +115,21 @@ void Pit::raise_due_ticks()
         pass_tick();
 }
 
+void Pit::wait_for_tick()
+{
+    std::unique_lock guard(lock_);
+    if (drive_ == Drive::POLLS)
+        return;
+    const uint64_t ticks = ticks_;
+    ticked_.wait(guard, [&] { return stopping_ || !counting_ || ticks_ != ticks; });
+}
+
+Pit::Clock::time_point Pit::next_tick() const
+{
+    std::lock_guard guard(lock_);
+    return next_due();
+}
+
 namespace pit {
 namespace {
 // Powered on and off by the program's thread only, around every other use.
@@ -134,4 +152,11 @@ void raise_due_ticks()
     if (channel0)
         channel0->raise_due_ticks();
 }
+void wait_for_tick()
+{
+    if (channel0)
+        channel0->wait_for_tick();
+}
+
+Pit::Clock::time_point next_tick() { return channel0 ? channel0->next_tick() : Pit::Clock::now(); }
 } // namespace pit

@@ -15,6 +15,7 @@
 class Pit {
 public:
     static constexpr uint32_t INPUT_HZ = 1193182;
+    using Clock = std::chrono::steady_clock;
 
     enum class Drive { OWN_THREAD, POLLS };
 
@@ -32,8 +33,14 @@ public:
     // thread of its own, nothing.
     void raise_due_ticks();
 
+    // A CPU at rest until the timer's next interrupt: with a thread of its
+    // own, returns once the next tick has been raised (at once when the
+    // channel is not counting); Drive::POLLS returns at once: the caller
+    // waits until next_tick() and raises what is due.
+    void wait_for_tick();
+    Clock::time_point next_tick() const;
+
 private:
-    using Clock = std::chrono::steady_clock;
 
     void load(uint32_t divisor);
     Clock::time_point next_due() const;
@@ -45,6 +52,8 @@ private:
     const Drive drive_;
     mutable std::recursive_mutex lock_;
     std::condition_variable_any changed_;
+    std::condition_variable_any ticked_;
+    uint64_t ticks_ = 0; // raised so far
     bool stopping_ = false;
     bool counting_ = false; // a command stops the count until a new divisor is in
     bool high_byte_next_ = false;
@@ -67,4 +76,6 @@ void power_off(); // no tick runs after this
 void port_write(uint16_t port, uint8_t value);
 uint32_t divisor();
 void raise_due_ticks();
+void wait_for_tick();
+Pit::Clock::time_point next_tick();
 } // namespace pit

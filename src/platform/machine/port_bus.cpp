@@ -31,6 +31,8 @@ void port_bus_write(uint16_t port, uint8_t value)
     }
 }
 
+uint8_t port_bus_read(uint16_t port) { return port == vga::INPUT_STATUS ? vga::port_read(port) : 0xFF; }
+
 void port_trace_start()
 {
     std::lock_guard guard(trace_lock);

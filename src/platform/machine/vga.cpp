@@ -1,5 +1,7 @@
 #include "platform/machine/vga.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 
 namespace vga {
@@ -24,6 +26,26 @@ unsigned write_index = 0;     // DAC entry being written
 unsigned write_component = 0; // 0 red, 1 green, 2 blue
 
 constexpr int TAB_STOP = 8;
+
+using Clock = std::chrono::steady_clock;
+constexpr int64_t STANDARD_PERIOD_NS = 1'000'000'000 / 70;
+constexpr int64_t MIN_PERIOD_NS = 5'000'000, MAX_PERIOD_NS = 50'000'000;
+// The retrace lasts as long as the vertical blank (49 of mode 13h's 449
+// lines at 70 Hz, 1.56 ms) rather than its 2 sync lines: a reader the host
+// preempts for a moment still sees it, as a reader on the card's own bus
+// would.
+constexpr int64_t RETRACE_NS = STANDARD_PERIOD_NS * 49 / 449;
+
+int64_t now_ns() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
+std::atomic<int64_t> last_sync_ns{now_ns()}; // the start of the last retrace a display set
+std::atomic<int64_t> period_ns{STANDARD_PERIOD_NS};
+
+bool in_retrace()
+{
+    const int64_t since = now_ns() - last_sync_ns.load(std::memory_order_relaxed);
+    return since >= 0 && since % period_ns.load(std::memory_order_relaxed) < RETRACE_NS;
+}
 
 void next_row()
 {
@@ -65,6 +87,21 @@ void port_write(uint16_t port, uint8_t value)
         break;
     default: break;
     }
+}
+
+uint8_t port_read(uint16_t port)
+{
+    if (port != INPUT_STATUS)
+        return 0xFF;
+    return in_retrace() ? STATUS_RETRACE | 0x01 : 0x00;
+}
+
+void vertical_sync()
+{
+    const int64_t now = now_ns();
+    const int64_t period = now - last_sync_ns.exchange(now, std::memory_order_relaxed);
+    period_ns.store(period >= MIN_PERIOD_NS && period <= MAX_PERIOD_NS ? period : STANDARD_PERIOD_NS,
+                    std::memory_order_relaxed);
 }
 
 uint8_t *frame_buffer() { return memory; }

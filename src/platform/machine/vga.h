@@ -1,7 +1,7 @@
 // The VGA card of the emulated PC: the mode 13h frame buffer at linear address
 // 0xA0000, the 80 x 25 text screen, the colour DAC with its write index and
-// pixel mask, the miscellaneous output register, and the current BIOS video
-// mode.
+// pixel mask, the miscellaneous output register, the input status register
+// with its vertical retrace, and the current BIOS video mode.
 #pragma once
 #include <cstdint>
 
@@ -31,6 +31,17 @@ struct TextScreen {
 };
 
 void port_write(uint16_t port, uint8_t value);
+uint8_t port_read(uint16_t port); // 3DAh, input status #1; 0xFF for any other
+
+// The vertical retrace the input status register shows (bit 3, and bit 0,
+// display disabled, with it). The monitor's refresh drives it: a display
+// calls vertical_sync() when it starts a refresh, from any thread, and the
+// card keeps that phase and the period between the last two calls (5 to
+// 50 ms; else 70 Hz). With no display calling, it retraces 70 times a second
+// by the clock from power-on.
+void vertical_sync();
+constexpr uint16_t INPUT_STATUS = 0x3DA;
+constexpr uint8_t STATUS_RETRACE = 0x08;
 
 // What the card holds right now; the video backends and tests read these.
 uint8_t *frame_buffer(); // 65536 bytes of the A000h segment

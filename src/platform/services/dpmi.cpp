@@ -33,3 +33,5 @@ void dpmi_get_free_memory_info(MemInfoStruct *info)
     info->free_linear_pages = capped(free_pages);
     info->paging_file_pages = capped(swap_pages);
 }
+
+void dpmi_release_time_slice() { pc().halt(); }

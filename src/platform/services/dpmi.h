@@ -1,4 +1,5 @@
-// DPMI 0.9 function 0500h, Get Free Memory Information.
+// DPMI 0.9 function 0500h, Get Free Memory Information, and the host's
+// Release Current Virtual Machine's Time Slice (int 2Fh, AX = 1680h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,3 +21,7 @@ static_assert(offsetof(MemInfoStruct, free_pages) == 0x14);
 
 // int 31h with AX = 0500h and ES:EDI -> info.
 void dpmi_get_free_memory_info(MemInfoStruct *info);
+
+// int 2Fh with AX = 1680h: the program has nothing to do until the next
+// interrupt (the timer's tick), and the PC rests until it comes.
+void dpmi_release_time_slice();

@@ -56,6 +56,12 @@ public:
         return timeout_ms > 0;
     }
 
+    void spin() override
+    {
+        last_yield_ = Clock::now();
+        yield_to_page(0);
+    }
+
 private:
     Clock::time_point last_yield_ = Clock::now();
 };
@@ -75,7 +81,10 @@ extern "C" {
 // null; the canvas keeps the last picture through text mode.
 EMSCRIPTEN_KEEPALIVE const uint32_t *page_frame()
 {
-    if (!screen || !screen->take(shown, seen, Clock::now()))
+    if (!screen)
+        return nullptr;
+    screen->refresh(); // the page's animation frame is the display's refresh
+    if (!screen->take(shown, seen, Clock::now()))
         return nullptr;
     static uint32_t pixels[vga::FRAME_BYTES];
     frame_to_rgb(shown.frame.data(), shown.dac, shown.mask, pixels, vga::FRAME_WIDTH * 4);

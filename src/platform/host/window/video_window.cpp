@@ -100,6 +100,7 @@ void Window::run()
         while (SDL_PollEvent(&event))
             handle(event);
         // The newest screen as soon as there is one, within this refresh.
+        screen_.refresh();
         if (screen_.take(shown_, seen_, last ? Clock::now() : refresh + REFRESH)) {
             redraw_ |= canvas_->show(shown_);
             show_title();

@@ -1,0 +1,132 @@
+// The frame loop's pace: the 486's figures the 486 pace keeps to (the
+// closing text's, and the estimates for what it does not list), this run's
+// own figures laid out as the closing text lays out its own, and the built
+// program paced from outside: the overlay's count under each pace and the
+// rows printed after ESC.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "driver/closing_rates.h"
+#include "overlay_digits.h"
+#include "png_reader.h"
+#include "run_program.h"
+#include "temp_files.h"
+
+namespace {
+
+ViewState view_of(unsigned method, unsigned filter, bool grayscale)
+{
+    ViewState view{};
+    view.method = method;
+    view.filter = filter;
+    view.grayscale = grayscale;
+    return view;
+}
+
+TEST(Pace, EachViewsRowAndTheFiguresOfThe486)
+{
+    // A frame's time: its method's unfiltered frame plus its filter's cost,
+    // the filtered row's frame less I's; W and the accurate filter scaled
+    // from the nearest row by the ratios in closing_rates.cpp.
+    const double i = 1 / 43.0, bilinear = 1 / 27.0 - i, colour = 1 / 19.0 - i;
+    const struct {
+        unsigned method, filter;
+        bool grayscale;
+        int row;
+        double fps;
+    } cases[] = {
+        {METHOD_FIXED, FILTER_NONE, true, 0, 43},
+        {METHOD_FIXED, FILTER_OFF, false, 0, 43},
+        {METHOD_FIXED, FILTER_HYPERLINEAR, false, 0, 43}, // colour has no fourth filter
+        {METHOD_FLOAT, FILTER_OFF, true, 1, 7},
+        {METHOD_MATHEMATICAL, FILTER_NONE, false, 2, 5},
+        {METHOD_FIXED, FILTER_BILINEAR, true, 3, 27},
+        {METHOD_FIXED, FILTER_TRILINEAR, true, 4, 23},
+        {METHOD_FIXED, FILTER_HYPERLINEAR, true, 5, 21.5},
+        {METHOD_FIXED, FILTER_BILINEAR, false, 6, 19},
+        {METHOD_FLOAT, FILTER_BILINEAR, true, -1, 1 / (1 / 7.0 + bilinear)},
+        {METHOD_MATHEMATICAL, FILTER_BILINEAR, false, -1, 1 / (1 / 5.0 + colour)},
+        {METHOD_FIXED, FILTER_TRILINEAR, false, -1, 1 / (i + 52 * colour)},
+        {METHOD_NONE, FILTER_NONE, true, -1, 1 / (0.11 * i)},
+        {METHOD_NONE, FILTER_BILINEAR, true, -1, 1 / (0.11 * i + bilinear)},
+    };
+    for (const auto &c : cases) {
+        const ViewState view = view_of(c.method, c.filter, c.grayscale);
+        SCOPED_TRACE("method " + std::to_string(c.method) + " filter " + std::to_string(c.filter) +
+                     (c.grayscale ? " grayscale" : " colour"));
+        EXPECT_EQ(closing_row(view), c.row);
+        EXPECT_NEAR(rate_486(view), c.fps, 1e-9 * c.fps);
+    }
+}
+
+TEST(Pace, ThisRunsFiguresInTheClosingTextsLayout)
+{
+    const struct {
+        MachineRates rates;
+        std::string text;
+    } cases[] = {
+        {{}, ""},
+        {{81947, 0, 0, 0, 0, 0, 0}, "                       I=81947fps\n"},
+        {{0, 40000, 0, 0, 23000, 0, 0}, "                       F=40000fps\n"
+                                        "      Trilinear=23000fps\n"},
+        {{0, 0, 0, 0, 0, 0, 8853}, "                        I/Color Bilinear=8853fps\n"},
+        {{9, 8, 7, 6, 5, 4, 3}, "                       I=9fps  F=8fps  M=7fps\n"
+                                "      I/Grayscale Bilinear=6fps  Trilinear=5fps  Hyperlinear=4fps\n"
+                                "                        I/Color Bilinear=3fps\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(machine_rates_text(c.rates), c.text);
+}
+
+// The built program, headless: x starts the loop, the keys follow 0.3 s
+// later, and ESC 2.6 s after them, so the last whole second counted runs
+// entirely at their setting. The overlay on the last screen shows that
+// second's count; the rows after ESC come only from pace off.
+TEST(Pace, TheOverlayCountsTheFramesEachPaceRuns)
+{
+    const std::string sample = std::string(QUILVEN_SOURCE_DIR) + "/samples/astronaut.bmp";
+    const std::string shot = temp_path("pace.png");
+    const std::string heading = "This machine, this run: the best whole second at Z's setting with pace off:\n";
+    const struct {
+        const char *pace, *keys;
+        int least, most;
+        const char *rates; // the line after the heading, up to its figure; nullptr: no block
+    } cases[] = {
+        {"off", "z", 1000, 999999, "                       I="},
+        {"off", "zf", 1000, 999999, "                       F="},
+        {"off", "zp", 60, 71, nullptr},   // P: off to display
+        {"display", "z", 60, 71, nullptr}, // headless: 70 a second by the clock
+        {"display", "zp", 38, 44, nullptr}, // P: display to the 486, I at ~43
+        {"486", "zf", 6, 8, nullptr},      // F at ~7
+        {"486", "zppp", 38, 44, nullptr},  // P three times: round to the 486 again
+        {"off", "", 1000, 999999, nullptr}, // not at Z: no block
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("QUILVEN_PACE=") + c.pace + ", keys " + c.keys);
+        std::remove(shot.c_str());
+        const RunResult run = run_command(
+            {"sh", "-c", "(printf x; sleep 0.3; printf \"$2\"; sleep 2.6; printf '\\033') | \"$0\" \"$1\"",
+             QUILVEN_BINARY, sample, c.keys},
+            "", {"QUILVEN_VIDEO=none", "QUILVEN_SCREENSHOT=" + shot, std::string("QUILVEN_PACE=") + c.pace});
+        ASSERT_FALSE(run.timed_out);
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::string cells = overlay_cells(read_png(shot));
+        const int count = std::atoi(cells.c_str());
+        EXPECT_GE(count, c.least) << cells;
+        EXPECT_LE(count, c.most) << cells;
+        const size_t at = run.out.find(heading);
+        if (!c.rates) {
+            EXPECT_EQ(at, std::string::npos) << run.out;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.compare(at + heading.size(), std::string(c.rates).size(), c.rates), 0) << run.out;
+        EXPECT_EQ(run.out.substr(run.out.size() - 4), "fps\n") << run.out; // the block ends the output
+    }
+}
+
+} // namespace
