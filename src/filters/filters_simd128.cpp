@@ -1,0 +1,15 @@
+// The filters for the page build's WebAssembly SIMD: bilinear and the colour
+// filters as wavefronts (filter_wavefront.h), the accurate filter searching
+// with the SIMD128 search.
+#include "filters/filters.h"
+
+#if defined(__wasm_simd128__)
+#include "common/buffers.h"
+#include "filters/filter_steps.h"
+#include "filters/filter_wavefront_kernels.h"
+
+void bilinear_simd128() { bilinear_wavefront(); }
+void color_bilinear_simd128() { color_bilinear_wavefront(); }
+void accurate_color_bilinear_simd128() { accurate_color_bilinear_wavefront(nearest_color_simd128); }
+
+#endif
