@@ -1,6 +1,6 @@
-// The filters for the page build's WebAssembly SIMD: bilinear and the colour
-// filters as wavefronts (filter_wavefront.h), the accurate filter searching
-// with the SIMD128 search.
+// The filters for the page build's WebAssembly SIMD: all five as wavefronts
+// (filter_wavefront.h), the accurate filter searching with the simd128
+// search.
 #include "filters/filters.h"
 
 #if defined(__wasm_simd128__)
@@ -9,6 +9,8 @@
 #include "filters/filter_wavefront_kernels.h"
 
 void bilinear_simd128() { bilinear_wavefront(); }
+void trilinear_simd128() { trilinear_wavefront(); }
+void hyperlinear_simd128() { hyperlinear_wavefront(); }
 void color_bilinear_simd128() { color_bilinear_wavefront(); }
 void accurate_color_bilinear_simd128() { accurate_color_bilinear_wavefront(nearest_color_simd128); }
 
