@@ -6,7 +6,7 @@ and reads the overlay as overlay_fps.py does. It also times the page's
 turns: how often the program yielded and how long it was away. Each row
 takes turns with the native program headless (BUILD_DIR/quilven, on the
 kernels --native-kernels names), --runs times each; the table has the best of
-each and their ratio. Prints a Markdown table.
+each and their ratio. One unmeasured page load goes first. Prints a Markdown table.
 
 usage: page_fps.py BUILD_DIR PAGE_DIR [--seconds N] [--native-kernels PATH] [--runs N]
 
@@ -89,6 +89,9 @@ def main():
           "| ms away per yield | 486DX4 fps |")
     print("|---|---|---:|---:|---:|---:|---:|---:|")
     try:
+        # The first load after the browser starts runs slower than the
+        # rest (the engine's caches cold): one unmeasured row first.
+        page_fps(rows[0].split("\t")[1])
         for line in rows:
             label, keys, old = line.split("\t")
             pages, natives = [], []
