@@ -15,7 +15,8 @@ static inline v128_t absdiff(const unsigned char *entries, v128_t target)
 
 int nearest_color_simd128(const PaletteColumns &columns, int red, int green, int blue)
 {
-    const v128_t r = wasm_i8x16_splat(static_cast<int8_t>(red)), g = wasm_i8x16_splat(static_cast<int8_t>(green)),
+    const v128_t r = wasm_i8x16_splat(static_cast<int8_t>(red)),
+                 g = wasm_i8x16_splat(static_cast<int8_t>(green)),
                  b = wasm_i8x16_splat(static_cast<int8_t>(blue));
     v128_t d[16], m[16];
     _Pragma("GCC unroll 16") for (int v = 0; v < 16; ++v)

@@ -85,8 +85,8 @@ struct Simd128 {
             return;
         }
         // The low byte of each offset: four for the first span, four for the second.
-        const v128_t offsets = wasm_i8x16_shuffle((v128_t)d0, (v128_t)d1, 0, 4, 8, 12, 16, 20, 24, 28, 0, 4, 8,
-                                                  12, 16, 20, 24, 28);
+        const v128_t offsets = wasm_i8x16_shuffle((v128_t)d0, (v128_t)d1, 0, 4, 8, 12, 16, 20, 24, 28, 0, 4,
+                                                  8, 12, 16, 20, 24, 28);
         const v128_t from_first = wasm_i8x16_swizzle(wasm_v128_load(src + b0), offsets);
         const v128_t from_second = wasm_i8x16_swizzle(wasm_v128_load(src + b1), offsets);
         wasm_v128_store64_lane(dst, wasm_i32x4_shuffle(from_first, from_second, 0, 5, 0, 5), 0);
@@ -119,6 +119,9 @@ struct Simd128 {
 
 void fixed_rotate_scale_simd128(float scale, float angle) { fixed_lanes<Simd128>(scale, angle); }
 void float_rotate_scale_simd128(float scale, float angle) { float_lanes<Simd128>(scale, angle); }
-void mathematical_rotate_scale_simd128(float scale, float angle) { mathematical_lanes<Simd128>(scale, angle); }
+void mathematical_rotate_scale_simd128(float scale, float angle)
+{
+    mathematical_lanes<Simd128>(scale, angle);
+}
 
 #endif

@@ -31,8 +31,8 @@ KernelPath choose_path()
                      NAMES[best]);
         return best;
     }
-    std::fprintf(stderr, "quilven: QUILVEN_KERNELS=%s is not known (plain, simd128, sse2, avx2); using %s\n", wanted,
-                 NAMES[best]);
+    std::fprintf(stderr, "quilven: QUILVEN_KERNELS=%s is not known (plain, simd128, sse2, avx2); using %s\n",
+                 wanted, NAMES[best]);
     return best;
 }
 
