@@ -5,8 +5,9 @@
 # include path can hide. Run as: cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
 set(program_folders common image transform filters display driver)
 set(allowed_quoted "^(common|image|transform|filters|display|driver)/|^platform/services/")
-# Standard headers have no extension; the x86 intrinsics are the exception.
-set(allowed_angled "^[a-z_0-9]+$|^[a-z0-9]*intrin\\.h$")
+# Standard headers have no extension; the x86 intrinsics and WebAssembly's
+# SIMD intrinsics are the exceptions.
+set(allowed_angled "^[a-z_0-9]+$|^[a-z0-9]*intrin\\.h$|^wasm_simd128\\.h$")
 
 set(faults 0)
 foreach(folder ${program_folders})
