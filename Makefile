@@ -14,6 +14,8 @@
 #            samples and the test layouts; what crashes it lands in fuzz/crashes
 # make bench install what the benchmarks need, build, run them
 # make web   install Debian's emscripten, build the page into build/web/
+# make web-tests  the kernel paths' comparison suites built for node in the
+#            page build, into build/page-tests/ (make test runs them)
 # make web-serve  make web, then serve build/web/ on 127.0.0.1
 
 BUILD ?= build
@@ -38,13 +40,13 @@ WEB_BUILD ?= build-wasm
 WEB_PORT ?= 8016
 # Debian's emscripten; its optimiser needs Debian's acorn, which the
 # machine's node finds only through NODE_PATH.
-WEB_PACKAGES = cmake make emscripten node-acorn python3 console-setup-linux
+WEB_PACKAGES = cmake make emscripten nodejs node-acorn python3 console-setup-linux
 WEB_ENV = NODE_PATH=/usr/share/nodejs EM_FROZEN_CACHE=1
 
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: build run test test-tsan test-asan fuzz bench clean run-deps test-deps bench-deps fuzz-deps \
-        web web-serve web-deps
+        web web-serve web-deps web-tests
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -76,6 +78,7 @@ run: run-deps
 test: test-deps
 	$(MAKE) build
 	$(MAKE) web
+	$(MAKE) web-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-tsan
 	$(MAKE) test-asan
@@ -135,9 +138,16 @@ bench: bench-deps
 # (the samples) in build/web/.
 web: web-deps
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	    -DQUILVEN_BENCH=OFF >/dev/null
+	    -DQUILVEN_BENCH=OFF -DQUILVEN_PAGE_TESTS=OFF >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	rm -rf $(BUILD)/web && mkdir -p $(BUILD) && cp -r $(WEB_BUILD)/web $(BUILD)/web
+
+# GoogleTest is built for them from libgtest-dev's sources.
+web-tests: web-deps test-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	    -DQUILVEN_BENCH=OFF -DQUILVEN_PAGE_TESTS=ON >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target page_tests
+	rm -rf $(BUILD)/page-tests && mkdir -p $(BUILD) && cp -r $(WEB_BUILD)/page-tests $(BUILD)/page-tests
 
 web-serve: web
 	@echo "quilven: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"

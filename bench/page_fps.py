@@ -3,10 +3,12 @@
 PAGE_DIR, opens it in headless Chromium, types "x" and the row's keys,
 saves the screen after a few seconds through the page's screenshot hook
 and reads the overlay as overlay_fps.py does. It also times the page's
-turns: how often the program yielded and how long it was away. Prints a
-Markdown table.
+turns: how often the program yielded and how long it was away. Each row
+takes turns with the native program headless (BUILD_DIR/quilven, on the
+kernels --native-kernels names), --runs times each; the table has the best of
+each and their ratio. One unmeasured page load goes first. Prints a Markdown table.
 
-usage: page_fps.py BUILD_DIR PAGE_DIR [--seconds N]
+usage: page_fps.py BUILD_DIR PAGE_DIR [--seconds N] [--native-kernels PATH] [--runs N]
 
 Needs Debian's chromium, chromium-driver, python3-selenium and python3-pil.
 """
@@ -24,7 +26,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 
-from overlay_fps import digit_glyphs, read_overlay
+from overlay_fps import SOURCE, digit_glyphs, overlay_fps, read_overlay
 
 # Counts the program's yields and the time it spends away in them.
 COUNT_TURNS = """
@@ -53,6 +55,8 @@ def main():
     parser.add_argument("build")
     parser.add_argument("page")
     parser.add_argument("--seconds", type=float, default=3)
+    parser.add_argument("--native-kernels", default="avx2")
+    parser.add_argument("--runs", type=int, default=2)
     args = parser.parse_args()
     rows = subprocess.run([os.path.join(args.build, "quilven-bench"), "--rows"], check=True, text=True,
                           capture_output=True).stdout.splitlines()
@@ -64,25 +68,40 @@ def main():
         options.add_argument(arg)
     browser = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     glyphs = digit_glyphs()
-    print("| row | keys | page fps | yields/s | ms away per yield | 486DX4 fps |")
-    print("|---|---|---:|---:|---:|---:|")
+    native = os.path.join(args.build, "quilven")
+    sample = os.path.join(SOURCE, "samples/astronaut.bmp")
+    os.environ["QUILVEN_KERNELS"] = args.native_kernels
+
+    def page_fps(keys):
+        browser.get("http://127.0.0.1:%d/" % server.server_address[1])
+        while "Press any key" not in browser.execute_script("return document.getElementById('console').textContent"):
+            time.sleep(0.05)
+        ActionChains(browser).send_keys("x").perform()
+        while not browser.execute_script("return graphics"):
+            time.sleep(0.01)
+        browser.execute_script(COUNT_TURNS)
+        ActionChains(browser).send_keys(*keys.lower()).perform()
+        time.sleep(args.seconds)
+        png = io.BytesIO(base64.b64decode(browser.execute_script(SCREEN_PNG)))
+        return int(read_overlay(png, glyphs)), browser.execute_script("return turns")
+
+    print(f"| row | keys | page fps | native fps ({args.native_kernels}) | page / native | yields/s "
+          "| ms away per yield | 486DX4 fps |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|")
     try:
+        # The first load after the browser starts runs slower than the
+        # rest (the engine's caches cold): one unmeasured row first.
+        page_fps(rows[0].split("\t")[1])
         for line in rows:
             label, keys, old = line.split("\t")
-            browser.get("http://127.0.0.1:%d/" % server.server_address[1])
-            while "Press any key" not in browser.execute_script("return document.getElementById('console').textContent"):
-                time.sleep(0.05)
-            ActionChains(browser).send_keys("x").perform()
-            while not browser.execute_script("return graphics"):
-                time.sleep(0.01)
-            browser.execute_script(COUNT_TURNS)
-            ActionChains(browser).send_keys(*keys.lower()).perform()
-            time.sleep(args.seconds)
-            png = io.BytesIO(base64.b64decode(browser.execute_script(SCREEN_PNG)))
-            turns = browser.execute_script("return turns")
-            fps = read_overlay(png, glyphs)
-            print(f"| {label} | {keys} | {fps} | {turns['count'] / args.seconds:.0f} | "
-                  f"{turns['away'] / max(turns['count'], 1):.2f} | {'~' + old if old != '0' else '-'} |", flush=True)
+            pages, natives = [], []
+            for _ in range(args.runs):
+                pages.append(page_fps(keys))
+                natives.append(int(overlay_fps(native, sample, keys, "none", args.seconds, glyphs, None)[0]))
+            fps, turns = max(pages, key=lambda run: run[0])
+            print(f"| {label} | {keys} | {fps} | {max(natives)} | {fps / max(natives):.2f} | "
+                  f"{turns['count'] / args.seconds:.0f} | {turns['away'] / max(turns['count'], 1):.2f} | "
+                  f"{'~' + old if old != '0' else '-'} |", flush=True)
     finally:
         browser.quit()
         server.shutdown()

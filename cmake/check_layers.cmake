@@ -42,8 +42,9 @@ function(check_folder folder allowed angled_allowed why)
   set(faults ${faults} PARENT_SCOPE)
 endfunction()
 
-# Standard headers have no extension; the x86 intrinsics are the exception.
-set(standard "^[a-z_0-9]+$|^[a-z0-9]*intrin\\.h$")
+# Standard headers have no extension; the x86 intrinsics and WebAssembly's
+# SIMD intrinsics are the exceptions.
+set(standard "^[a-z_0-9]+$|^[a-z0-9]*intrin\\.h$|^wasm_simd128\\.h$")
 check_folder(driver "^(common|image|transform|filters|display|driver)/|^platform/services/" "${standard}"
              "the program may not")
 foreach(folder image transform filters display)

@@ -303,6 +303,7 @@ TEST(ProgramViews, EveryKernelPathDrawsTheSamePicture)
     std::vector<Case> cases = {{"plain", false},
                                {"sse2", !cpu_runs(PATH_SSE2)},
                                {"avx2", !cpu_runs(PATH_AVX2)},
+                               {"simd128", !cpu_runs(PATH_SIMD128)},
                                {"", false},
                                {"fastest", true}};
     for (const Case &c : cases) {

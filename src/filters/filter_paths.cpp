@@ -6,6 +6,10 @@ namespace {
 constexpr FilterPath PATHS[] = {
     {PATH_PLAIN, bilinear_plain, trilinear_plain, hyperlinear_plain, color_bilinear_plain,
      accurate_color_bilinear_plain},
+#if defined(__wasm_simd128__)
+    {PATH_SIMD128, bilinear_simd128, trilinear_simd128, hyperlinear_simd128, color_bilinear_simd128,
+     accurate_color_bilinear_simd128},
+#endif
 #if defined(__x86_64__)
     {PATH_SSE2, bilinear_sse2, trilinear_plain, hyperlinear_plain, color_bilinear_sse2,
      accurate_color_bilinear_sse2},

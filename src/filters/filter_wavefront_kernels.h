@@ -1,6 +1,7 @@
-// Three filters' steps walked as wavefronts, for a file that has set its
+// The filters' steps walked as wavefronts, for a file that has set its
 // instruction set (see filter_wavefront.h). Bands of eight rows keep eight
-// chains in flight.
+// chains in flight; hyperlinear's writes two columns on take two columns of
+// skew.
 #pragma once
 #include "filters/filter_steps.h"
 #include "filters/filter_wavefront.h"
@@ -12,6 +13,16 @@ constexpr int WAVE_ROWS = 8;
 inline void bilinear_wavefront()
 {
     filter_wavefront<WAVE_ROWS, 1>([](unsigned char *p) { bilinear_step(p); });
+}
+
+inline void trilinear_wavefront()
+{
+    filter_wavefront<WAVE_ROWS, 1>([](unsigned char *p) { trilinear_step(p); });
+}
+
+inline void hyperlinear_wavefront()
+{
+    filter_wavefront<WAVE_ROWS, 2>([](unsigned char *p) { hyperlinear_step(p); });
 }
 
 inline void color_bilinear_wavefront()

@@ -40,3 +40,8 @@ void trilinear_avx2();
 void hyperlinear_avx2();
 void color_bilinear_avx2();
 void accurate_color_bilinear_avx2();
+void bilinear_simd128();
+void trilinear_simd128();
+void hyperlinear_simd128();
+void color_bilinear_simd128();
+void accurate_color_bilinear_simd128();

@@ -34,6 +34,9 @@ namespace {
 
 constexpr NearestColorPath PATHS[] = {
     {PATH_PLAIN, nearest_color_plain},
+#if defined(__wasm_simd128__)
+    {PATH_SIMD128, nearest_color_simd128},
+#endif
 #if defined(__x86_64__)
     {PATH_SSE2, nearest_color_sse2},
     {PATH_AVX2, nearest_color_avx2},

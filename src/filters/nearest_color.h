@@ -32,3 +32,4 @@ NearestColorSearch nearest_color_search(); // the one this run takes
 int nearest_color_plain(const PaletteColumns &columns, int red, int green, int blue);
 int nearest_color_sse2(const PaletteColumns &columns, int red, int green, int blue);
 int nearest_color_avx2(const PaletteColumns &columns, int red, int green, int blue);
+int nearest_color_simd128(const PaletteColumns &columns, int red, int green, int blue);

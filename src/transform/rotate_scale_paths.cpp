@@ -5,6 +5,9 @@ namespace {
 
 constexpr RotateScalePath PATHS[] = {
     {PATH_PLAIN, fixed_rotate_scale_plain, float_rotate_scale_plain, mathematical_rotate_scale_plain},
+#if defined(__wasm_simd128__)
+    {PATH_SIMD128, fixed_rotate_scale_simd128, float_rotate_scale_simd128, mathematical_rotate_scale_simd128},
+#endif
 #if defined(__x86_64__)
     {PATH_SSE2, fixed_rotate_scale_sse2, float_rotate_scale_sse2, mathematical_rotate_scale_sse2},
     {PATH_AVX2, fixed_rotate_scale_avx2, float_rotate_scale_avx2, mathematical_rotate_scale_avx2},

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char *NAMES[KERNEL_PATH_COUNT] = {"plain", "sse2", "avx2"};
+constexpr const char *NAMES[KERNEL_PATH_COUNT] = {"plain", "simd128", "sse2", "avx2"};
 
 KernelPath best_path()
 {
@@ -47,6 +47,9 @@ bool cpu_runs(KernelPath path)
 {
     switch (path) {
     case PATH_PLAIN: return true;
+#if defined(__wasm_simd128__)
+    case PATH_SIMD128: return true; // a browser without it does not load the page
+#endif
 #if defined(__x86_64__)
     case PATH_SSE2: return true; // every x86-64 has it
     case PATH_AVX2:

@@ -9,9 +9,11 @@
 #include <span>
 
 // PATH_AVX2 also uses FMA (every AVX2 processor has it; the check says so).
-enum KernelPath { PATH_PLAIN, PATH_SSE2, PATH_AVX2, KERNEL_PATH_COUNT }; // slowest first
+// PATH_SIMD128 is WebAssembly's 128-bit SIMD, which the page build is
+// compiled for; it never shares a build with the x86 paths.
+enum KernelPath { PATH_PLAIN, PATH_SIMD128, PATH_SSE2, PATH_AVX2, KERNEL_PATH_COUNT }; // slowest first
 
-const char *kernel_path_name(KernelPath path); // "plain", "sse2", "avx2"
+const char *kernel_path_name(KernelPath path); // "plain", "simd128", "sse2", "avx2"
 bool cpu_runs(KernelPath path);                // this CPU has the instructions the path needs
 KernelPath kernel_path();                      // chosen once, at the first call
 
