@@ -150,13 +150,14 @@ fuzz: fuzz-deps
 	$(FUZZ_BUILD)/fuzz/bmp_loader_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/crashes/ \
 	    -print_final_stats=1 $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
 
-# The tables go to the console; the CSV files and the chart to $(BUILD)/bench.
+# The tables go to the console; the CSV files, Google Benchmark's own rows
+# (benchmark.json) and the chart to $(BUILD)/bench.
 # Each figure is the median of three runs; Pillow's peer runs on Debian's
 # python, which has python3-pil.
 bench: bench-deps
 	$(MAKE) build
 	$(BUILD)/quilven-bench --sample=$(SAMPLE) --python=/usr/bin/python3 --out=$(BUILD)/bench \
-	    --benchmark_repetitions=3 --benchmark_display_aggregates_only=true
+	    --benchmark_repetitions=3 --benchmark_out=$(BUILD)/bench/benchmark.json
 	gnuplot -e "results='$(BUILD)/bench/results.csv'; chart='$(BUILD)/bench/chart.png'" bench/chart.gp
 	@echo "Chart: $(BUILD)/bench/chart.png"
 
