@@ -94,7 +94,7 @@ run: run-deps
 # Every part runs, whatever the one before did; each leaves its output and
 # exit status in $(SUMMARY), from which the last line says what ran and
 # what passed (tests/test_summary.sh), and make test fails if any part did.
-SUMMARY = $(BUILD)/test-summary
+SUMMARY = $(CURDIR)/$(BUILD)/test-summary
 define part
 	@{ $(2); echo $$? >$(SUMMARY)/$(1).status; } 2>&1 | tee $(SUMMARY)/$(1).log
 endef
@@ -183,9 +183,13 @@ install: install-deps
 	cmake --build $(INSTALL_BUILD) -j $(JOBS)
 	DESTDIR=$(DESTDIR) cmake --install $(INSTALL_BUILD)
 
+# The package's program is built with Debian's hardening flags (stack
+# protector, fortified calls, read-only relocations bound at start).
+DEB_FLAGS = -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+            -DCMAKE_EXE_LINKER_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow dpkg-buildflags --get LDFLAGS)"
 deb: deb-deps
 	$(MAKE) web
-	cmake -S . -B $(DEB_BUILD) $(INSTALL_CONFIG) -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	cmake -S . -B $(DEB_BUILD) $(INSTALL_CONFIG) $(DEB_FLAGS) -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 	cmake --build $(DEB_BUILD) -j $(JOBS)
 	rm -f $(DEB_BUILD)/quilven_*.deb quilven_*.deb
 	cd $(DEB_BUILD) && cpack -G DEB >/dev/null

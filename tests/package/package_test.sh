@@ -58,6 +58,30 @@ desktop_command() {
     closing_text_after_keys $command "$sample" && closing_text_after_keys $command
 }
 
+# From the menu: the entry's command without a file, on an X display (Xvfb),
+# opens the window on the sample; x leaves the help screen, ESC ends it (a
+# minute at most).
+menu_opens_the_window() {
+    command=$(sed -n 's/^Exec=\(.*\) %f$/\1/p' /usr/share/applications/quilven.desktop)
+    timeout 60 xvfb-run -a sh -c '
+        "$1" </dev/null >"$2" 2>&1 &
+        pid=$!
+        for i in $(seq 100); do
+            window=$(xdotool search --pid $pid 2>/dev/null | head -n 1)
+            [ -n "$window" ] && break
+            sleep 0.1
+        done
+        echo "window: $(xdotool getwindowname "$window")"
+        sleep 1
+        xdotool key --window "$window" x
+        sleep 1
+        xdotool key --window "$window" Escape
+        wait $pid' sh "$command" "$work/run"
+    status=$?
+    cat "$work/run"
+    [ "$status" = 1 ] && grep -q "Load image \[$sample\]\." "$work/run" && grep -q 'Z to set a standard scale' "$work/run"
+}
+
 icons_of_their_sizes() {
     for size in 48 128 256; do
         icon=/usr/share/icons/hicolor/${size}x$size/apps/quilven.png
@@ -100,6 +124,7 @@ dpkg -L quilven >"$work/list"
 check "quilven from the PATH on the installed sample, keys Z Z ESC" installed_from_path
 check "its screenshot is a 320 x 200 indexed PNG" screenshot_is_indexed_png
 check "the desktop entry's command, with a file and without" desktop_command
+check "from the menu, the window opens on the sample (Xvfb)" menu_opens_the_window
 check "icons 48, 128, 256" icons_of_their_sizes
 check "man quilven renders" man_page_renders
 check "desktop-file-validate" desktop-file-validate /usr/share/applications/quilven.desktop
