@@ -14,7 +14,7 @@
 
 namespace {
 
-uint32_t crc32(const uint8_t *data, size_t n)
+uint32_t chunk_crc(const uint8_t *data, size_t n)
 {
     static const std::array<uint32_t, 256> table = [] {
         std::array<uint32_t, 256> t{};
@@ -44,7 +44,7 @@ void chunk(std::vector<uint8_t> &out, const char *type, const std::vector<uint8_
     const size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
-    put32(out, crc32(out.data() + start, out.size() - start));
+    put32(out, chunk_crc(out.data() + start, out.size() - start));
 }
 
 // The picture data as one zlib stream, compressed as far as the compressor
