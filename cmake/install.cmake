@@ -31,10 +31,9 @@ set(MADE ${PROJECT_BINARY_DIR}/packaging)
 configure_file(${PACKAGING}/launch.in ${MADE}/launch @ONLY)
 configure_file(${PACKAGING}/quilven.metainfo.xml.in ${MADE}/org.quilven.quilven.metainfo.xml @ONLY)
 configure_file(${PACKAGING}/changelog.in ${MADE}/changelog @ONLY)
-# The launcher stands in the entry's Exec line for quilven itself.
-file(READ ${PACKAGING}/quilven.desktop.in entry)
-string(REPLACE "Exec=quilven %f" "Exec=${LAUNCHER} %f" entry "${entry}")
-file(WRITE ${MADE}/quilven.desktop "${entry}")
+# The entry runs the launcher, which gives quilven the sample when the menu
+# gives no file.
+configure_file(${PACKAGING}/quilven.desktop.in ${MADE}/quilven.desktop @ONLY)
 
 # The man page. help2man runs the built program: --help and --version are
 # answered before the PC powers on, so no display is wanted.
