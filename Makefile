@@ -1,8 +1,9 @@
 # make       build build/quilven (the packages the build needs must be there:
 #            make run installs them)
 # make run   install what running needs, build, run the program on a bundled image
-# make test  install what the tests need, build (the page too), run every test, then
-#            test-tsan and test-asan
+# make test  install what the tests need, build (the page and the Debian
+#            package too), run every test, then test-tsan, test-asan and the
+#            package's test (installed, run, purged); the last line sums up
 # make test-tsan  the tests of what threads share, built with ThreadSanitizer:
 #            the timer (its thread and the program's share a flag) and the
 #            displays' hand-off (a display's thread takes the screen and
@@ -17,36 +18,49 @@
 # make web-tests  the kernel paths' comparison suites built for node in the
 #            page build, into build/page-tests/ (make test runs them)
 # make web-serve  make web, then serve build/web/ on 127.0.0.1
+# make install  build (the page too) and install into $(DESTDIR)$(PREFIX)
+#            (default /usr/local): the program, samples, page, man page,
+#            desktop entry, icon, AppStream metadata, licence notes
+# make deb   the same installed into /usr as a Debian package, quilven_*.deb
+#            here (CPack), checked by lintian
 
 BUILD ?= build
 TSAN_BUILD ?= build-tsan
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+INSTALL_BUILD ?= build-install
+DEB_BUILD ?= build-deb
+PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 SAMPLE ?= samples/astronaut.bmp
 
 # Debian packages: what building and running need, then what the tests and
 # the benchmarks add.
-RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev console-setup-linux
-TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) libgtest-dev libpng-dev xvfb xdotool x11-apps x11-utils evilwm tmux \
+RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev zlib1g-dev console-setup-linux
+TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) $(PACKAGE_TEST_PACKAGES) libgtest-dev libpng-dev xvfb xdotool x11-apps x11-utils evilwm tmux \
                 imagemagick python3-pil python3-numpy chromium chromium-driver python3-selenium
 BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev libsdl2-gfx-dev libpixman-1-dev libopencv-core-dev \
                  libopencv-imgproc-dev gnuplot-nox \
                  python3-pil
 FUZZ_PACKAGES = $(RUN_PACKAGES) clang libgtest-dev libpng-dev
+# make install makes the man page and the icon; make deb packs and checks;
+# make test installs the package and checks what it installed.
+INSTALL_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) help2man imagemagick gzip
+DEB_PACKAGES = $(INSTALL_PACKAGES) dpkg-dev lintian
+PACKAGE_TEST_PACKAGES = $(DEB_PACKAGES) desktop-file-utils appstream man-db
 
 WEB_BUILD ?= build-wasm
 WEB_PORT ?= 8016
 # Debian's emscripten; its optimiser needs Debian's acorn, which the
 # machine's node finds only through NODE_PATH.
-WEB_PACKAGES = cmake make emscripten nodejs node-acorn python3 console-setup-linux
+WEB_PACKAGES = cmake make emscripten nodejs node-acorn python3 console-setup-linux libstb-dev
 WEB_ENV = NODE_PATH=/usr/share/nodejs EM_FROZEN_CACHE=1
 
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: build run test test-tsan test-asan fuzz bench clean run-deps test-deps bench-deps fuzz-deps \
-        web web-serve web-deps web-tests
+        web web-serve web-deps web-tests install deb install-deps deb-deps
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -68,20 +82,35 @@ test-deps: ; $(call install,$(TEST_PACKAGES))
 bench-deps: ; $(call install,$(BENCH_PACKAGES))
 fuzz-deps: ; $(call install,$(FUZZ_PACKAGES))
 web-deps: ; $(call install,$(WEB_PACKAGES))
+install-deps: ; $(call install,$(INSTALL_PACKAGES))
+deb-deps: ; $(call install,$(DEB_PACKAGES))
 
 # quilven ends with status 1 after ESC, which is no error here; a failure
-# it has reported (status 2), a crash or a signal is.
+# it has reported (status 2), a crash or a signal is. Only the program is
+# built, not the tests and the benchmarks.
 run: run-deps
-	$(MAKE) build
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target quilven
 	@$(BUILD)/quilven $(SAMPLE); status=$$?; [ $$status -le 1 ]
 
+# Every part runs, whatever the one before did; each leaves its output and
+# exit status in $(SUMMARY), from which the last line says what ran and
+# what passed (tests/test_summary.sh), and make test fails if any part did.
+SUMMARY = $(CURDIR)/$(BUILD)/test-summary
+define part
+	@{ $(2); echo $$? >$(SUMMARY)/$(1).status; } 2>&1 | tee $(SUMMARY)/$(1).log
+endef
 test: test-deps
 	$(MAKE) build
 	$(MAKE) web
 	$(MAKE) web-tests
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) test-tsan
-	$(MAKE) test-asan
+	$(MAKE) deb
+	@rm -rf $(SUMMARY) && mkdir -p $(SUMMARY)
+	$(call part,ctest,cd $(BUILD) && ctest --output-on-failure -j $(JOBS))
+	$(call part,tsan,$(MAKE) test-tsan)
+	$(call part,asan,$(MAKE) test-asan)
+	$(call part,package,$(SUDO) tests/package/package_test.sh quilven_*.deb)
+	@tests/test_summary.sh $(SUMMARY)
 
 test-tsan: test-deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-fsanitize=thread \
@@ -124,13 +153,14 @@ fuzz: fuzz-deps
 	$(FUZZ_BUILD)/fuzz/bmp_loader_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/crashes/ \
 	    -print_final_stats=1 $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
 
-# The tables go to the console; the CSV files and the chart to $(BUILD)/bench.
+# The tables go to the console; the CSV files, Google Benchmark's own rows
+# (benchmark.json) and the chart to $(BUILD)/bench.
 # Each figure is the median of three runs; Pillow's peer runs on Debian's
 # python, which has python3-pil.
 bench: bench-deps
 	$(MAKE) build
 	$(BUILD)/quilven-bench --sample=$(SAMPLE) --python=/usr/bin/python3 --out=$(BUILD)/bench \
-	    --benchmark_repetitions=3 --benchmark_display_aggregates_only=true
+	    --benchmark_repetitions=3 --benchmark_out=$(BUILD)/bench/benchmark.json
 	gnuplot -e "results='$(BUILD)/bench/results.csv'; chart='$(BUILD)/bench/chart.png'" bench/chart.gp
 	@echo "Chart: $(BUILD)/bench/chart.png"
 
@@ -153,5 +183,29 @@ web-serve: web
 	@echo "quilven: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
 	cd $(BUILD)/web && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
+# The install rules (cmake/install.cmake) in a build of their own, which
+# knows its prefix; the page comes from make web.
+INSTALL_CONFIG = -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILVEN_BENCH=OFF -DQUILVEN_INSTALL=ON \
+                 -DQUILVEN_WEB_DIR=$(CURDIR)/$(BUILD)/web
+install: install-deps
+	$(MAKE) web
+	cmake -S . -B $(INSTALL_BUILD) $(INSTALL_CONFIG) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(INSTALL_BUILD) -j $(JOBS)
+	DESTDIR=$(DESTDIR) cmake --install $(INSTALL_BUILD)
+
+# The package's program is built with Debian's hardening flags (stack
+# protector, fortified calls, read-only relocations bound at start).
+DEB_FLAGS = -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+            -DCMAKE_EXE_LINKER_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow dpkg-buildflags --get LDFLAGS)"
+deb: deb-deps
+	$(MAKE) web
+	cmake -S . -B $(DEB_BUILD) $(INSTALL_CONFIG) $(DEB_FLAGS) -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	rm -f $(DEB_BUILD)/quilven_*.deb quilven_*.deb
+	cd $(DEB_BUILD) && cpack -G DEB >/dev/null
+	cp $(DEB_BUILD)/quilven_*.deb .
+	lintian --fail-on error quilven_*.deb
+	@echo "Package: $$(ls quilven_*.deb) (apt-get install ./$$(ls quilven_*.deb))"
+
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(TSAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(INSTALL_BUILD) $(DEB_BUILD) quilven_*.deb

@@ -1,6 +1,7 @@
 // quilven-bench: Google Benchmark's runs, then the tables that set them
 // beside the closing text's figures, the peers' times and the precision
-// counts, with CSV files of the same figures.
+// counts, with CSV files of the same figures. Google Benchmark's own rows go
+// to a file, DIR/benchmark.json unless --benchmark_out names another.
 //
 // Own flags, besides Google Benchmark's:
 //   --sample=PATH   the 8-bit BMP to draw (default samples/astronaut.bmp)
@@ -9,11 +10,7 @@
 //   --python=PATH   the interpreter that runs pillow_peer.py; empty skips it
 //   --smoke         one iteration of every row; a row that does not run fails
 //   --rows          print the closing text's rows (label, keys, 486DX4 fps)
-//
-// Google Benchmark's lines carry colour codes only when standard output is
-// a terminal (and --benchmark_color is not false).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -86,15 +83,17 @@ void print_cpu()
                 kernel_path_name(kernel_path()));
 }
 
-// Colour only on a terminal that the flag does not turn it off for.
-benchmark::ConsoleReporter::OutputOptions console_options(int argc, char **argv)
+// The file Google Benchmark writes its rows to: the one --benchmark_out
+// names, else DIR/benchmark.json, added to the arguments.
+std::string raw_rows_file(std::vector<char *> &args, std::string &added, const std::string &out)
 {
-    bool colour = isatty(STDOUT_FILENO) != 0;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--benchmark_color=false") == 0 ||
-            std::strcmp(argv[i], "--benchmark_color=no") == 0)
-            colour = false;
-    return colour ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular;
+    const char flag[] = "--benchmark_out=";
+    for (const char *arg : args)
+        if (std::strncmp(arg, flag, sizeof flag - 1) == 0)
+            return arg + sizeof flag - 1;
+    added = flag + out + "/benchmark.json";
+    args.push_back(added.data());
+    return out + "/benchmark.json";
 }
 
 FILE *open_csv(const std::string &path, std::initializer_list<std::string> header)
@@ -119,11 +118,13 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    const benchmark::ConsoleReporter::OutputOptions console = console_options(argc, argv);
     std::vector<char *> args(argv, argv + argc);
     char one_iteration[] = "--benchmark_min_time=0";
     if (options.smoke)
         args.insert(args.begin() + 1, one_iteration);
+    std::filesystem::create_directories(options.out);
+    std::string out_flag;
+    const std::string raw_rows = raw_rows_file(args, out_flag, options.out);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
@@ -132,10 +133,9 @@ int main(int argc, char **argv)
     print_cpu();
     set_sample(options.sample);
     prepare_scene();
-    CollectingReporter results(console);
+    CollectingReporter results;
     benchmark::RunSpecifiedBenchmarks(&results);
 
-    std::filesystem::create_directories(options.out);
     const PillowRun pillow = run_pillow(options.python, options.out, options.smoke ? 1 : 200);
     Report report{
         results,
@@ -154,6 +154,7 @@ int main(int argc, char **argv)
         if (file)
             std::fclose(file);
     std::printf("\nCSV: %s/results.csv, %s/precision.csv\n", options.out.c_str(), options.out.c_str());
+    std::printf("Google Benchmark's own rows: %s\n", raw_rows.c_str());
 
     for (const std::string &problem : report.problems)
         std::fprintf(stderr, "quilven-bench: %s\n", problem.c_str());

@@ -10,9 +10,8 @@ namespace {
 
 void method_rows(Report &report, const PillowRun &pillow)
 {
-    std::printf(
-        "\nThe methods alone, on each path (x Pillow: Pillow's time for the job at key Z over the "
-        "row's)\n\n");
+    std::printf("\nThe methods alone, on each path\n");
+    ratio_legend({{"x plain", "the plain path"}, {"x Pillow", "Pillow's call for the job at key Z"}});
     std::printf("  %-24s %-9s %-6s %9s %10s %9s %9s\n", "method", "setting", "path", "ns/call", "ns/pixel",
                 "x plain", "x Pillow");
     for (const Setting *turned_or_not : {&settings()[0], &settings()[1], &turning()})
@@ -44,7 +43,8 @@ void method_rows(Report &report, const PillowRun &pillow)
 
 void filter_rows(Report &report)
 {
-    std::printf("\nThe post-filters alone, one pass over the key-Z frame, on each path\n\n");
+    std::printf("\nThe post-filters alone, one pass over the key-Z frame, on each path\n");
+    ratio_legend({{"x plain", "the plain path"}});
     std::printf("  %-24s %-6s %10s %10s %9s\n", "filter", "path", "ns/pass", "passes/s", "x plain");
     for (const Filter &filter : filters) {
         std::optional<double> plain;

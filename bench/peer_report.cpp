@@ -30,7 +30,7 @@ void print_time(Report &report, const Row &row, std::optional<double> fixed_ns)
     }
     const double ns = *row.ns_per_call;
     const double per_window = ns / WINDOW_PIXELS, per_output = ns / static_cast<double>(row.output_pixels);
-    const std::string ratio = fixed_ns ? number(ns / *fixed_ns, 2) : "";
+    const std::string ratio = fixed_ns ? number(*fixed_ns / ns, 2) : "";
     std::printf("  %-26s %9.0f %12.2f %10ld %12.2f %11s\n", row.label.c_str(), ns, per_window,
                 row.output_pixels, per_output, fixed_ns ? ratio.c_str() : "-");
     csv_row(report.results_csv,
@@ -120,8 +120,8 @@ void peer_table(Report &report, const PillowRun &pillow)
     std::printf(
         "\nThe same job by the libraries people use: the %d x %d 8-bit texture of %s into a %d x %d window\n",
         TEXTURE_SIZE, TEXTURE_SIZE, sample_name().c_str(), VIEW_SIZE, VIEW_SIZE);
-    std::printf(
-        "at key Z, nearest neighbour, one thread. x Fixed: time of a call over FixedRotateScale's.\n\n");
+    std::printf("at key Z, nearest neighbour, one thread.\n");
+    ratio_legend({{"x Fixed", "FixedRotateScale, below 1 slower"}});
     std::printf("  %-26s %9s %12s %10s %12s %11s\n", "", "ns/call", "ns/window px", "output px",
                 "ns/output px", "x Fixed");
     for (const Row &row : rows)

@@ -33,3 +33,13 @@ std::string describe(const char *name, const ViewState &view)
     std::snprintf(text, sizeof text, "%s (scale %.9g, angle %.9g)", name, view.scale, view.angle);
     return text;
 }
+
+void ratio_legend(std::initializer_list<std::pair<const char *, const char *>> columns)
+{
+    const char *separator = "  ";
+    for (const auto &[column, than] : columns) {
+        std::printf("%s%s: times faster than %s", separator, column, than);
+        separator = "; ";
+    }
+    std::printf(" (bigger is faster).\n\n");
+}

@@ -1,5 +1,9 @@
 #include "results.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 // With --benchmark_repetitions the median stands for the benchmark.
 void CollectingReporter::ReportRuns(const std::vector<Run> &runs)
 {
@@ -13,7 +17,15 @@ void CollectingReporter::ReportRuns(const std::vector<Run> &runs)
         for (const auto &[name, counter] : run.counters)
             m.counters[name] = counter.value;
     }
-    ConsoleReporter::ReportRuns(runs);
+    ++reported_;
+    if (isatty(STDERR_FILENO))
+        std::fprintf(stderr, "\rquilven-bench: %zu benchmarks run", reported_);
+}
+
+void CollectingReporter::Finalize()
+{
+    if (isatty(STDERR_FILENO) && reported_ > 0)
+        std::fprintf(stderr, "\n");
 }
 
 std::optional<Measurement> CollectingReporter::find(const std::string &name) const

@@ -1,5 +1,5 @@
-// The measurements of one run, by benchmark name, for the tables printed
-// after Google Benchmark's own lines.
+// The measurements of one run, by benchmark name, for the tables the bench
+// prints; Google Benchmark's own rows go to the file of --benchmark_out.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -12,13 +12,16 @@ struct Measurement {
     std::map<std::string, double> counters;
 };
 
-// Google Benchmark's console output, keeping each run's time as it goes by.
-class CollectingReporter : public benchmark::ConsoleReporter {
+// Keeps each run's time as it goes by and prints nothing of it but, on a
+// terminal, a count on standard error of the benchmarks run so far.
+class CollectingReporter : public benchmark::BenchmarkReporter {
 public:
-    explicit CollectingReporter(OutputOptions options) : ConsoleReporter(options) {}
+    bool ReportContext(const Context &) override { return true; }
     void ReportRuns(const std::vector<Run> &runs) override;
+    void Finalize() override;
     std::optional<Measurement> find(const std::string &name) const;
 
 private:
     std::map<std::string, Measurement> measured_;
+    size_t reported_ = 0;
 };

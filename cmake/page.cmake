@@ -19,6 +19,6 @@ set_property(TARGET quilven APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/w
 file(GLOB SAMPLE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/*)
 set_property(TARGET quilven APPEND PROPERTY LINK_DEPENDS ${SAMPLE_FILES})
 
-foreach(file index.html page.js page.css)
+foreach(file index.html page.js page.css favicon.svg)
   configure_file(${PROJECT_SOURCE_DIR}/web/${file} ${PAGE_DIR}/${file} COPYONLY)
 endforeach()

@@ -68,8 +68,8 @@ void *allocate_or_end(size_t bytes, const char *)
 
 void end_unopened(const char *, int) { end(); }
 void end_unreadable(const char *, const char *) { end(); }
-void end_not_bmp(const char *) { end(); }
-void end_not_eight_bit() { end(); }
+void end_not_bmp(const char *, const unsigned char *) { end(); }
+void end_not_eight_bit(const char *, unsigned) { end(); }
 void end_compression(uint32_t) { end(); }
 void note_cut_short(const char *, uint64_t, uint64_t) {}
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -255,6 +256,9 @@ TEST(ProgramViews, ScreenshotShowsTheReferencePictureOfEachKeyScript)
         ASSERT_EQ(png.height, SCREEN_HEIGHT);
         EXPECT_TRUE(same_frame(png.pixels, expected_screen(script, s), in_fps_overlay));
         EXPECT_EQ(png.palette, screenshot_palette(s));
+        // Deflated, not stored: the file is smaller than its rows alone (a
+        // filter byte and 320 indices each).
+        EXPECT_LT(std::filesystem::file_size(shot), SCREEN_HEIGHT * (SCREEN_WIDTH + 1u));
     }
 }
 

@@ -27,6 +27,8 @@ const std::string PROGRESS =
     "Allocating y320.\n Computing y[0,200).\n";
 const std::string SAMPLE = std::string(QUILVEN_SOURCE_DIR) + "/samples/astronaut.bmp";
 const std::vector<std::string> HEADLESS = {"QUILVEN_VIDEO=none"};
+// The end of the line that says where to read how to convert a picture.
+const std::string CONVERTING = "the README's section \"Pictures\" (or man quilven) says how to make an 8-bit BMP of it\n";
 
 const std::string HELP =
     "This program requires at least a 486 with an integrated 387 grade FPU\n"
@@ -187,6 +189,8 @@ TEST(Startup, FullRunPrintsEverythingInOrderAndEndsWithOne)
     EXPECT_EQ(closing.substr(closing.size() - 3), "\"\n\n");
 }
 
+// The console line stays as it always was; standard error names the bits
+// and where to read how to convert the picture.
 TEST(Startup, ImageThatIsNotEightBitIsRefused)
 {
     for (int bits : {1, 4, 16, 24, 32}) {
@@ -199,20 +203,36 @@ TEST(Startup, ImageThatIsNotEightBitIsRefused)
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out,
                   BANNER + PROGRESS + "Load image [" + path + "].\nThe bitmap must be 8-bit (256 color).\n");
+        EXPECT_EQ(r.err, "quilven: " + path + " has " + std::to_string(bits) + " bits per pixel; " + CONVERTING);
     }
 }
 
 // Whatever is not a BMP gets a line that names the file: text, an empty
-// file, a PNG, a BM with no header after it.
+// file, a PNG, a JPEG, a GIF, a BM with no header after it. A picture of the
+// formats BMPs are most often mistaken for is named on standard error, by
+// the bytes it starts with.
 TEST(Startup, FileThatIsNoBmpIsNamed)
 {
-    const std::string png = temp_path("picture.png");
-    ASSERT_EQ(
-        run_command({"/usr/bin/python3", "-c",
-                     "import sys; from PIL import Image; Image.new('P', (8, 8)).save(sys.argv[1])", png},
-                    "")
-            .status,
-        0);
+    std::vector<std::pair<std::string, std::string>> cases; // path, standard error
+    for (const auto &[format, start] : {std::pair<std::string, std::string>{"PNG", "\\x89PNG"},
+                                        {"JPEG", "\\xFF\\xD8\\xFF"}}) {
+        const std::string path = temp_path("picture." + format);
+        ASSERT_EQ(run_command({"/usr/bin/python3", "-c",
+                               "import sys; from PIL import Image; Image.new('RGB' if sys.argv[2] == 'JPEG' else 'P', "
+                               "(8, 8)).save(sys.argv[1], sys.argv[2])",
+                               path, format},
+                              "")
+                      .status,
+                  0);
+        cases.push_back({path, "quilven: " + path + " starts with " + start + ", as a " + format +
+                                   " picture does; " + CONVERTING});
+    }
+    for (const char version : {'7', '9'}) { // a 1 x 1 GIF's screen descriptor and trailer
+        const std::string gif = temp_path(std::string("picture8") + version + ".gif");
+        write_bytes(gif, {'G', 'I', 'F', '8', static_cast<uint8_t>(version), 'a', 1, 0, 1, 0, 0, 0, 0, ';'});
+        cases.push_back({gif, "quilven: " + gif + " starts with GIF8" + version + "a, as a GIF picture does; " +
+                                  CONVERTING});
+    }
     const std::string empty = temp_path("empty.bmp");
     write_bytes(empty, {});
     BmpFields cut;
@@ -223,12 +243,16 @@ TEST(Startup, FileThatIsNoBmpIsNamed)
     small_header[14] = 8; // an info header of 8 bytes has no room for the bits per pixel
     const std::string eight = temp_path("eight.bmp");
     write_bytes(eight, small_header);
-    for (const std::string &path :
-         {std::string(QUILVEN_SOURCE_DIR) + "/README.md", empty, png, stub, eight}) {
+    const std::string png_cut = temp_path("cut.png"); // too short for the whole PNG signature
+    write_bytes(png_cut, {0x89, 'P', 'N', 'G'});
+    for (const std::string &path : {std::string(QUILVEN_SOURCE_DIR) + "/README.md", empty, stub, eight, png_cut})
+        cases.push_back({path, ""});
+    for (const auto &[path, err] : cases) {
         const RunResult r = run_program({path}, "", HEADLESS);
         EXPECT_EQ(r.status, 2) << path;
         EXPECT_EQ(r.out, BANNER + PROGRESS + "Load image [" + path + "].\nThe file " + path +
                              " is not a BMP picture.\n");
+        EXPECT_EQ(r.err, err);
     }
 }
 

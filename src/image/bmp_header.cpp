@@ -23,13 +23,14 @@ BmpLayout read_header_or_end(BmpFile &file, unsigned char *header)
     const uint32_t info_bytes = le32(header + 14);
     const bool core = info_bytes == CORE_HEADER_BYTES;
     if (header[0] != 'B' || header[1] != 'M' || (!core && info_bytes < SHORTEST_INFO_HEADER))
-        end_not_bmp(file.path);
+        end_not_bmp(file.path, header);
     const uint64_t header_end = FILE_HEADER_BYTES + info_bytes;
     read_bytes(file, header + SIZE_FIELD_END,
                (header_end < HEADER_BYTES ? header_end : HEADER_BYTES) - SIZE_FIELD_END);
 
-    if (le16(header + (core ? 24 : 28)) != 8)
-        end_not_eight_bit();
+    const uint32_t bits_per_pixel = le16(header + (core ? 24 : 28));
+    if (bits_per_pixel != 8)
+        end_not_eight_bit(file.path, bits_per_pixel);
     BmpLayout layout;
     uint32_t colours_used = 0;
     if (core) {

@@ -22,15 +22,45 @@ void end_unreadable(const char *path, const char *reason)
     std::exit(STATUS_FAILURE);
 }
 
-void end_not_bmp(const char *path)
+namespace {
+
+// Where the README tells how to make a picture quilven reads.
+constexpr char CONVERTING[] = "the README's section \"Pictures\" (or man quilven) says how to make an 8-bit BMP of it";
+
+// "<its first bytes>, as a <format> picture does" for the formats a picture
+// is most often saved in instead; nullptr for any other start.
+const char *other_format(const unsigned char *start)
+{
+    static const struct {
+        const char *signature;
+        size_t length;
+        const char *said;
+    } FORMATS[] = {
+        {"\x89PNG\r\n\x1A\n", 8, "\\x89PNG, as a PNG picture does"},
+        {"\xFF\xD8\xFF", 3, "\\xFF\\xD8\\xFF, as a JPEG picture does"},
+        {"GIF87a", 6, "GIF87a, as a GIF picture does"},
+        {"GIF89a", 6, "GIF89a, as a GIF picture does"},
+    };
+    for (const auto &format : FORMATS)
+        if (std::memcmp(start, format.signature, format.length) == 0)
+            return format.said;
+    return nullptr;
+}
+
+} // namespace
+
+void end_not_bmp(const char *path, const unsigned char *start)
 {
     std::printf("The file %s is not a BMP picture.\n", path);
+    if (const char *format = other_format(start))
+        std::fprintf(stderr, "quilven: %s starts with %s; %s\n", path, format, CONVERTING);
     std::exit(STATUS_FAILURE);
 }
 
-void end_not_eight_bit()
+void end_not_eight_bit(const char *path, unsigned bits_per_pixel)
 {
     std::printf("The bitmap must be 8-bit (256 color).\n");
+    std::fprintf(stderr, "quilven: %s has %u bits per pixel; %s\n", path, bits_per_pixel, CONVERTING);
     std::exit(STATUS_FAILURE);
 }
 

@@ -10,8 +10,13 @@
 // "The file <path> cannot be read: <reason>." for any file there is but the
 // program cannot read, whatever the reason.
 [[noreturn]] void end_unreadable(const char *path, const char *reason);
-[[noreturn]] void end_not_bmp(const char *path);
-[[noreturn]] void end_not_eight_bit();
+// The file does not start as a BMP does; start is its first 8 bytes (0 where
+// it is shorter), and a PNG, JPEG or GIF is named on standard error with
+// where to read how to convert it.
+[[noreturn]] void end_not_bmp(const char *path, const unsigned char *start);
+// A BMP of other bits per pixel; standard error gets them and where to read
+// how to convert the picture.
+[[noreturn]] void end_not_eight_bit(const char *path, unsigned bits_per_pixel);
 [[noreturn]] void end_compression(uint32_t compression);
 
 void note_cut_short(const char *path, uint64_t missing_rows, uint64_t rows);

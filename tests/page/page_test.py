@@ -54,6 +54,12 @@ def without_figures(text):
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves the page, keeping each request's path and status instead of logging it."""
+    requests = []
+
+    def log_request(self, code='-', size='-'):
+        QuietHandler.requests.append((self.path, int(code)))
+
     def log_message(self, *args):
         pass
 
@@ -145,6 +151,16 @@ class Page(unittest.TestCase):
                          % (what, len(different), *(different[0] + [0, 60] if len(different) else ['-', '-'])))
 
     # ---- tests ----------------------------------------------------------------
+
+    def test_page_and_its_icon_are_served_with_no_request_failing(self):
+        QuietHandler.requests.clear()
+        self.open()
+        icon = self.js("""
+            const link = document.querySelector('link[rel=icon]');
+            return fetch(link.href).then((r) => [r.status, r.headers.get('Content-Type'), link.href]);""")
+        self.assertEqual(icon[:2], [200, 'image/svg+xml'], icon)
+        failed = [(path, code) for path, code in QuietHandler.requests if code >= 400]
+        self.assertEqual(failed, [])
 
     def test_console_text_is_the_terminals(self):
         self.open()

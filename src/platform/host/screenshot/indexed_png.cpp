@@ -1,14 +1,20 @@
 #include "platform/host/screenshot/indexed_png.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
+#include <cstdlib>
+#include <new>
+
+#ifdef __EMSCRIPTEN__
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#else
+#include <zlib.h>
+#endif
 
 namespace {
 
-constexpr size_t STORED_BLOCK_MAX = 65535;
-
-uint32_t crc32(const uint8_t *data, size_t n)
+uint32_t chunk_crc(const uint8_t *data, size_t n)
 {
     static const std::array<uint32_t, 256> table = [] {
         std::array<uint32_t, 256> t{};
@@ -26,16 +32,6 @@ uint32_t crc32(const uint8_t *data, size_t n)
     return c ^ 0xFFFFFFFFu;
 }
 
-uint32_t adler32(const std::vector<uint8_t> &data)
-{
-    uint32_t a = 1, b = 0;
-    for (const uint8_t byte : data) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    return b << 16 | a;
-}
-
 void put32(std::vector<uint8_t> &out, uint32_t v)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -48,27 +44,30 @@ void chunk(std::vector<uint8_t> &out, const char *type, const std::vector<uint8_
     const size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
-    put32(out, crc32(out.data() + start, out.size() - start));
+    put32(out, chunk_crc(out.data() + start, out.size() - start));
 }
 
-// A zlib stream of stored blocks.
-std::vector<uint8_t> zlib_stored(const std::vector<uint8_t> &raw)
+// The picture data as one zlib stream, compressed as far as the compressor
+// goes: zlib's own in the program, stb_image_write's in the page, where zlib
+// is not at hand.
+std::vector<uint8_t> zlib_stream(std::vector<uint8_t> &raw)
 {
-    std::vector<uint8_t> z = {0x78, 0x01};
-    size_t at = 0;
-    do {
-        const size_t n = std::min(STORED_BLOCK_MAX, raw.size() - at);
-        const bool last = at + n == raw.size();
-        z.push_back(last ? 1 : 0);
-        z.push_back(static_cast<uint8_t>(n));
-        z.push_back(static_cast<uint8_t>(n >> 8));
-        z.push_back(static_cast<uint8_t>(~n));
-        z.push_back(static_cast<uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
-        at += n;
-    } while (at < raw.size());
-    put32(z, adler32(raw));
-    return z;
+#ifdef __EMSCRIPTEN__
+    int length = 0;
+    uint8_t *z = stbi_zlib_compress(raw.data(), static_cast<int>(raw.size()), &length, 9);
+    if (!z)
+        throw std::bad_alloc();
+    std::vector<uint8_t> out(z, z + length);
+    std::free(z);
+    return out;
+#else
+    uLongf length = compressBound(raw.size());
+    std::vector<uint8_t> out(length);
+    if (compress2(out.data(), &length, raw.data(), raw.size(), Z_BEST_COMPRESSION) != Z_OK)
+        throw std::bad_alloc(); // with room for the bound, only memory can fail
+    out.resize(length);
+    return out;
+#endif
 }
 
 } // namespace
@@ -89,7 +88,7 @@ std::vector<uint8_t> indexed_png(const uint8_t *pixels, int width, int height, c
         raw.insert(raw.end(), pixels + static_cast<size_t>(y) * width,
                    pixels + static_cast<size_t>(y + 1) * width);
     }
-    chunk(out, "IDAT", zlib_stored(raw));
+    chunk(out, "IDAT", zlib_stream(raw));
     chunk(out, "IEND", {});
     return out;
 }

@@ -1,6 +1,5 @@
-// An 8-bit indexed PNG in memory. The picture data is stored uncompressed
-// (deflate's stored blocks), which every PNG reader takes and which needs no
-// compression library; a 320 x 200 screen comes to about 65 KB.
+// An 8-bit indexed PNG in memory, its picture data deflated (rows unfiltered:
+// indices are no brightness a filter could predict).
 #pragma once
 #include <cstdint>
 #include <vector>
