@@ -6,11 +6,13 @@ namespace {
 
 using Seconds = std::chrono::duration<double>;
 
-// How long an answer may take beyond the time its bytes need at the
-// measured rate (twice that): a round trip over a slow link, and more.
-constexpr auto ANSWER_SLACK = std::chrono::milliseconds(500);
-// Before any measure: time enough for a first picture over a slow link.
-constexpr auto FIRST_ANSWER_LIMIT = std::chrono::milliseconds(3000);
+// How long the next answer may take, since the picture was sent or the last
+// answer came, whichever is later: a first picture over a slow link, or
+// twice what the bytes in flight need at the measured rate, if more.
+constexpr auto ANSWER_LIMIT = std::chrono::milliseconds(3000);
+// The pace of a terminal that never answered: the slowest link it is made
+// for, which a local terminal takes at once.
+constexpr double RATE_UNMEASURED = 250000;
 // Questions a deaf terminal may still answer late.
 constexpr size_t MOST_REMEMBERED = 8;
 constexpr double RATE_WEIGHT = 0.3; // of a new measure in the rate
@@ -41,8 +43,6 @@ void FarEndPace::settle(uint64_t n, Clock::time_point last)
         bytes += static_cast<double>(in_flight_.front().bytes);
         in_flight_.pop_front();
     }
-    if (!ever_answered_)
-        rate_ = 0; // the writes' rate was only a stand-in
     measure(bytes, last - from);
     settled_ = last;
     ever_answered_ = true;
@@ -51,13 +51,14 @@ void FarEndPace::settle(uint64_t n, Clock::time_point last)
 
 FarEndPace::Clock::time_point FarEndPace::answer_deadline() const
 {
+    const Clock::time_point from = std::max(settled_, in_flight_.front().sent);
     if (rate_ == 0 || !ever_answered_)
-        return in_flight_.front().sent + FIRST_ANSWER_LIMIT;
+        return from + ANSWER_LIMIT;
     double bytes = 0;
     for (const Picture &p : in_flight_)
         bytes += static_cast<double>(p.bytes);
-    return in_flight_.front().sent + ANSWER_SLACK +
-           std::chrono::duration_cast<Clock::duration>(Seconds(2 * bytes / rate_));
+    return from + std::max<Clock::duration>(ANSWER_LIMIT, std::chrono::duration_cast<Clock::duration>(
+                                                              Seconds(2 * bytes / rate_)));
 }
 
 bool FarEndPace::wait_ready(Clock::time_point until)
@@ -90,14 +91,9 @@ bool FarEndPace::wait_ready(Clock::time_point until)
 
 void FarEndPace::sent(size_t bytes, Clock::time_point begun)
 {
-    const Clock::time_point now = Clock::now();
-    if (!ever_answered_)
-        measure(static_cast<double>(bytes), now - begun); // what the writes took, for want of answers
     in_flight_.push_back({bytes, begun});
     if (in_flight_.size() > MOST_REMEMBERED)
         in_flight_.pop_front();
-    if (rate_ > 0)
-        next_ = begun + std::chrono::duration_cast<Clock::duration>(Seconds(static_cast<double>(bytes) / rate_));
-    else
-        next_ = now;
+    const double rate = ever_answered_ ? rate_ : RATE_UNMEASURED;
+    next_ = begun + std::chrono::duration_cast<Clock::duration>(Seconds(static_cast<double>(bytes) / rate));
 }

@@ -5,7 +5,7 @@
 // before; the next picture waits while MOST_IN_FLIGHT pictures are
 // unanswered. From the answers comes the rate the link carries. A terminal
 // that stops answering (or never did) is paced by that rate instead, or by
-// the rate its writes went at when none ever came; once answers come again,
+// that of a slow link (250 kB a second) when none ever came; once answers come again,
 // they pace it again. Extra answers (twice, late ones) count for nothing.
 #pragma once
 #include <chrono>
@@ -24,7 +24,7 @@ public:
     static constexpr int MOST_IN_FLIGHT = 1;
 
     // answering false: the terminal did not answer the start-up question
-    // (or is not asked), and the pace is the writes' rate until it does.
+    // (or is not asked), and the pace is the fallback rate until it does.
     FarEndPace(AnswerCount &answers, bool answering) : answers_(answers), deaf_(!answering) {}
 
     // Waits until the next picture may go, or until `until`: true when it may.

@@ -80,7 +80,7 @@ TerminalChoice choose_terminal(const Settings &settings, StdinKeys &keys)
     else if (!asked.empty() && asked != "auto")
         display_note("QUILVEN_TERMINAL=" + asked + " is not known (" + env_variable(Env::TERMINAL).values + "); using auto");
     const std::string answers = keys.ask_terminal(QUESTIONS, ANSWER_WAIT_MS);
-    choice.answers = !answers.empty();
+    choice.silent = answers.empty();
     if (choice.kind == TerminalKind::BLOCKS)
         choice.kind = answers.empty() && env_value(Env::TERM) == "xterm-kitty" ? TerminalKind::KITTY
                                                                       : kind_from_answers(answers);

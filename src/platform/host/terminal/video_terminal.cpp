@@ -71,7 +71,7 @@ TerminalSize terminal_size(const TerminalSize &fallback)
 class TerminalDisplay final : public VideoBackend {
 public:
     TerminalDisplay(const TerminalChoice &choice, Scanout &screen, AnswerCount &answers, bool asks)
-        : choice_(choice), screen_(screen), pace_(answers, asks && choice.answers), asks_(asks)
+        : choice_(choice), screen_(screen), pace_(answers, asks && !choice.silent), asks_(asks)
     {
         start_thread();
     }
