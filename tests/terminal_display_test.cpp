@@ -187,7 +187,7 @@ TEST(TerminalDisplay, DecodedPictureIsTheScreenshot)
 TEST(TerminalDisplay, StillPictureSendsOnlyWhatChangesAndAltEnterGoesOn)
 {
     const std::string shot = temp_path("still.png");
-    PtySession s(display_start(shot, {320, 100}, {"QUILVEN_ASPECT=off"}));
+    PtySession s(display_start(shot, {320, 101}, {"QUILVEN_ASPECT=off"}));
     ASSERT_TRUE(start_picture(s)) << s.output;
     s.read_for(500);
     const size_t first_start = s.output.find("\033[?2026h");
@@ -209,7 +209,7 @@ TEST(TerminalDisplay, StillPictureSendsOnlyWhatChangesAndAltEnterGoesOn)
     const int status = s.wait_exit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_TRUE(same_picture(Decoded(s.output, 320, 100).last, screenshot(shot)));
+    EXPECT_TRUE(same_picture(Decoded(s.output, 320, 101).last, screenshot(shot)));
 }
 
 // Without 24-bit colour the symbols take the 256-colour palette: every
@@ -220,7 +220,7 @@ TEST(TerminalDisplay, WithoutDirectColourThePaletteHasTheNearestColours)
 {
     const std::string shot = temp_path("palette.png");
     PtySession s(
-        display_start(shot, {320, 100}, {"QUILVEN_ASPECT=off", "COLORTERM=", "TERM=xterm-256color"}));
+        display_start(shot, {320, 101}, {"QUILVEN_ASPECT=off", "COLORTERM=", "TERM=xterm-256color"}));
     ASSERT_TRUE(start_picture(s)) << s.output;
     spin_a_while(s);
     s.type("\033");
@@ -229,7 +229,7 @@ TEST(TerminalDisplay, WithoutDirectColourThePaletteHasTheNearestColours)
     EXPECT_EQ(s.output.find("\033[38;2;"), std::string::npos);
     EXPECT_EQ(s.output.find("\033[48;2;"), std::string::npos);
 
-    const Picture shown = Decoded(s.output, 320, 100).last, expected = screenshot(shot);
+    const Picture shown = Decoded(s.output, 320, 101).last, expected = screenshot(shot);
     ASSERT_EQ(shown.rgb.size(), expected.rgb.size());
     std::vector<int32_t> palette; // the cube, then the grey ramp, as xterm has them
     const int levels[6] = {0, 95, 135, 175, 215, 255};
@@ -322,14 +322,14 @@ TEST(TerminalDisplay, ResizeAndSignalsLeaveTheTerminalAsItWas)
         const std::string shot = temp_path("signal.png");
         // In a sanitizer's build its own handler would take the SIGSEGV sent.
         PtySession s(display_start(
-            shot, {100, 30}, {"ASAN_OPTIONS=handle_segv=0", "TSAN_OPTIONS=handle_segv=0:halt_on_error=1"}));
+            shot, {100, 31}, {"ASAN_OPTIONS=handle_segv=0", "TSAN_OPTIONS=handle_segv=0:halt_on_error=1"}));
         ASSERT_TRUE(start_picture(s)) << s.output;
         s.read_for(300);
         const size_t resized_at = s.output.size();
-        s.resize({200, 60});
+        s.resize({200, 61});
         s.read_for(400);
         const size_t back_at = s.output.size();
-        s.resize({100, 30});
+        s.resize({100, 31});
         s.read_for(400);
         if (c.typed)
             s.type("\003");
@@ -339,18 +339,18 @@ TEST(TerminalDisplay, ResizeAndSignalsLeaveTheTerminalAsItWas)
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), c.sig);
 
-        TerminalScreen screen(100, 30);
+        TerminalScreen screen(100, 31);
         screen.feed(s.output.substr(0, s.output.find(ENTER_PICTURE)));
         const std::vector<ScreenCell> main_before = screen.main_cells();
         const int cursor_col = screen.cursor_col(), cursor_row = screen.cursor_row();
         screen.feed(s.output.substr(s.output.find(ENTER_PICTURE), resized_at - s.output.find(ENTER_PICTURE)));
-        // 4:3 in 100 x 30 cells of two pixels: 60 pixels tall, so 80 wide.
+        // 4:3 in 100 x 31 cells, one row for the status line, two pixels a cell: 60 pixels tall, so 80 wide.
         Picture fitted = coloured_part(screen.half_block_pixels(), 100);
         EXPECT_EQ(fitted.w, 80);
         EXPECT_EQ(fitted.h, 60);
-        TerminalScreen large(200, 60);
+        TerminalScreen large(200, 61);
         large.feed(s.output.substr(0, back_at));
-        // 200 x 60 cells: 120 pixels tall, so 160 wide.
+        // 200 x 61 cells: 120 pixels tall, so 160 wide.
         fitted = coloured_part(large.half_block_pixels(), 200);
         EXPECT_EQ(fitted.w, 160);
         EXPECT_EQ(fitted.h, 120);
@@ -376,7 +376,7 @@ TEST(TerminalDisplay, InTmuxByDefaultWithoutDisplay)
     TmuxPane pane({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QUILVEN_VIDEO", "-u",
                    "QUILVEN_TERMINAL", "COLORTERM=truecolor", "QUILVEN_ASPECT=off",
                    "QUILVEN_SCREENSHOT=" + shot, QUILVEN_BINARY, SAMPLE},
-                  320, 100);
+                  320, 101);
     std::string help;
     for (int tries = 0; tries < 300 && help.find(START_PROMPT) == std::string::npos; ++tries) {
         pause_ms(100);
@@ -396,18 +396,18 @@ TEST(TerminalDisplay, InTmuxByDefaultWithoutDisplay)
     pane.send_keys({"W"}); // the picture stays as it is
     pause_ms(1000);
     EXPECT_EQ(pane.query("#{alternate_on} #{cursor_flag}"), "1 0");
-    TerminalScreen shown(320, 100);
+    TerminalScreen shown(320, 101);
     shown.feed(pane.capture());
     const Picture before_resize = coloured_part(shown.half_block_pixels(), 320);
 
-    pane.resize(200, 60);
+    pane.resize(200, 61);
     pause_ms(500);
-    TerminalScreen smaller(200, 60);
+    TerminalScreen smaller(200, 61);
     smaller.feed(pane.capture());
     const Picture fitted = coloured_part(smaller.half_block_pixels(), 200);
     EXPECT_EQ(fitted.w, 192); // square pixels: 120 pixels tall, 192 wide
     EXPECT_EQ(fitted.h, 120);
-    pane.resize(320, 100);
+    pane.resize(320, 101);
     pause_ms(500);
 
     pane.send_keys({"Escape"});

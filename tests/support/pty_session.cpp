@@ -178,8 +178,14 @@ void PtySession::read_some(int timeout_ms)
         return;
     char buffer[4096];
     const ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n > 0)
+    if (n > 0) {
+        const size_t from = output.size() >= 2 ? output.size() - 2 : 0;
         output.append(buffer, static_cast<size_t>(n));
+        // Device attributes, as a VT220-style terminal answers them.
+        static const char answer[] = "\033[?62;22c";
+        for (size_t at = output.find("\033[c", from); at != std::string::npos; at = output.find("\033[c", at + 1))
+            (void)!write(master_, answer, sizeof answer - 1);
+    }
     else if (n < 0 && errno == EIO) // the program's side is closed: nothing to wait for
         usleep(static_cast<useconds_t>(timeout_ms) * 1000);
 }

@@ -1,7 +1,8 @@
 // The built quilven in a real terminal (a pseudo-terminal of the test's
 // own), started the ways a user starts it: the test reads what it prints,
 // types keys, sends signals, and looks at the terminal's modes and at the
-// program's processor time from outside.
+// program's processor time from outside. It answers device attributes
+// requests as a terminal does, once it reads them.
 #pragma once
 #include <sys/types.h>
 #include <termios.h>
@@ -61,6 +62,9 @@ public:
     termios modes_before() const { return before_; } // as the terminal was made
     termios modes() const;                           // as it is now
     pid_t program() const { return program_; }
+    // The test's side of the terminal, for what reads it on its own
+    // (far_link.h); read no more through the session meanwhile.
+    int terminal_side() const { return master_; }
     char state() const;                                 // the program's /proc state: R, S, T (stopped), ...
     double cpu_seconds() const;                         // the processor time the program has used so far
     double cpu_at_exit() const { return cpu_at_exit_; } // after wait_exit, when it was the direct child

@@ -25,11 +25,20 @@ constexpr int LARGEST_PARAMETER = 1000; // a parameter stops growing here: no ke
 
 bool final_byte(char c) { return c >= '@' && c <= '~'; }
 
+// Whether s starts a device control string that answers a question
+// (DECRQSS: ESC P 1 $ r ... or ESC P 0 $ r), rather than Alt+Shift+P.
+bool starts_control_string(std::string_view s)
+{
+    return s.size() >= 3 && s[1] == 'P' && (s[2] == '0' || s[2] == '1');
+}
+
 // Whether s starts the way only the terminal's answers do: an application
-// program command (ESC _) or private device attributes (ESC [ ?).
+// program command (ESC _), a device control string or private device
+// attributes (ESC [ ?).
 bool starts_reply(std::string_view s)
 {
-    return s.size() >= 2 && (s[1] == '_' || (s[1] == '[' && s.size() >= 3 && s[2] == '?'));
+    return s.size() >= 2 &&
+           (s[1] == '_' || starts_control_string(s) || (s[1] == '[' && s.size() >= 3 && s[2] == '?'));
 }
 
 // Whether replies holds the answer to a device attributes request, which a
@@ -122,8 +131,8 @@ unsigned char alt_scan(unsigned char key)
     }
 }
 
-// Length of the application program command at the front of s (ESC _ up to
-// ESC \ or BEL): a terminal's answer, never a key. 0 while unfinished.
+// Length of the application program command or device control string at
+// the front of s (ESC _ or ESC P up to ESC \ or BEL): a terminal's answer, never a key. 0 while unfinished.
 size_t take_string(std::string_view s)
 {
     for (size_t i = 2; i < s.size(); ++i) {
@@ -150,7 +159,9 @@ size_t take_escape(std::string_view s, std::string &replies)
             extended(scan);
         return 3;
     }
-    if (intro == '_') {
+    if (intro == 'P' && s.size() < 3)
+        return 0; // a device control string, or Alt+Shift+P, as the next byte says
+    if (intro == '_' || starts_control_string(s)) {
         const size_t n = take_string(s);
         replies.append(s.substr(0, n));
         return n;
@@ -278,6 +289,20 @@ void StdinKeys::read_input(int timeout_ms)
         last_byte_ = now;
     }
     translate_terminal_keys(input_, ended_ || now - last_byte_ >= ESCAPE_WAIT);
+    if (!asking_)
+        count_answers();
+}
+
+void StdinKeys::count_answers()
+{
+    unsigned n = 0;
+    for (size_t at = input_.replies.find("\033[?"); at != std::string::npos;
+         at = input_.replies.find("\033[?", at + 3)) {
+        const size_t end = input_.replies.find_first_of("\033c", at + 1);
+        n += end != std::string::npos && input_.replies[end] == 'c';
+    }
+    input_.replies.clear();
+    answers_.add(n);
 }
 
 std::string StdinKeys::ask_terminal(const std::string &question, int timeout_ms)
@@ -288,12 +313,14 @@ std::string StdinKeys::ask_terminal(const std::string &question, int timeout_ms)
     if (::write(STDOUT_FILENO, asked.data(), asked.size()) != static_cast<ssize_t>(asked.size()))
         return {};
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    asking_ = true;
     while (!ended_ && !answers_attributes(input_.replies)) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             break;
         read_input(static_cast<int>(left.count()));
     }
+    asking_ = false;
     std::string replies;
     replies.swap(input_.replies);
     return replies;

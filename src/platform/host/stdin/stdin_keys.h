@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/host/stdin/answer_count.h"
 #include "platform/host/stdin/terminal.h"
 
 // Terminal bytes not yet translated.
@@ -23,7 +24,7 @@ struct TerminalInput {
 // ESC is then the ESC key). ESC and another key at once are Alt with that
 // key. A sequence longer than any key's is dropped whole. The terminal's
 // answers to questions (device attributes, window reports, application
-// program commands) are no keys: they go to input.replies, and one cut short
+// program commands, device control strings) are no keys: they go to input.replies, and one cut short
 // by the wait is dropped.
 void translate_terminal_keys(TerminalInput &input, bool wait_ran_out);
 
@@ -45,13 +46,23 @@ public:
     // terminal); keys typed meanwhile are queued as usual.
     std::string ask_terminal(const std::string &question, int timeout_ms);
 
+    // Device attributes answers that come while ask_terminal waits for
+    // none: counted here for a display that asks after each picture. Other
+    // answers that come then are dropped.
+    AnswerCount &answers() { return answers_; }
+    // Whether standard input is the terminal, whose answers come here.
+    bool reads_terminal() const { return terminal_.active(); }
+
 private:
     using Clock = std::chrono::steady_clock;
 
     void read_input(int timeout_ms);
+    void count_answers();
 
     RawTerminal terminal_;
     bool ended_ = false;
     TerminalInput input_;
+    bool asking_ = false; // ask_terminal waits for the replies
+    AnswerCount answers_;
     Clock::time_point last_byte_; // when the terminal's last byte came
 };

@@ -68,10 +68,11 @@ class CellPicture final : public TerminalPicture {
 public:
     CellPicture(bool aspect, bool direct) : aspect_(aspect), direct_(direct) {}
 
-    void fit(const TerminalSize &size) override
+    void fit(const TerminalSize &size, int shrink) override
     {
         const Size room{size.cols, 2 * size.rows};
-        Rect area = picture_area(aspect_, room);
+        Rect area = picture_area(aspect_, {room.w / shrink, room.h / shrink});
+        area.x = (room.w - area.w) / 2;
         area.h &= ~1; // whole cells
         area.y = (room.h - area.h) / 2 & ~1;
         left_ = area.x;

@@ -32,7 +32,7 @@ class KittyPicture final : public TerminalPicture {
 public:
     explicit KittyPicture(bool aspect) : aspect_(aspect) {}
 
-    void fit(const TerminalSize &size) override
+    void fit(const TerminalSize &size, int) override
     {
         place_ = image_place(aspect_, size, 0);
         have_last_ = false;

@@ -19,7 +19,7 @@ class SixelPicture final : public TerminalPicture {
 public:
     explicit SixelPicture(bool aspect) : aspect_(aspect) {}
 
-    void fit(const TerminalSize &size) override
+    void fit(const TerminalSize &size, int) override
     {
         place_ = image_place(aspect_, size, 1);
         cell_h_ = size.cell_h;

@@ -69,7 +69,7 @@ void cell_size_from_answers(const std::string &answers, int &cell_w, int &cell_h
 
 TerminalChoice choose_terminal(const Settings &settings, StdinKeys &keys)
 {
-    TerminalChoice choice{TerminalKind::BLOCKS, direct_colour_announced(), settings.aspect, {80, 24, 10, 20}};
+    TerminalChoice choice{TerminalKind::BLOCKS, direct_colour_announced(), settings.aspect, false, {80, 24, 10, 20}};
     const std::string &asked = settings.terminal;
     if (asked == "blocks")
         return choice;
@@ -80,6 +80,7 @@ TerminalChoice choose_terminal(const Settings &settings, StdinKeys &keys)
     else if (!asked.empty() && asked != "auto")
         display_note("QUILVEN_TERMINAL=" + asked + " is not known (" + env_variable(Env::TERMINAL).values + "); using auto");
     const std::string answers = keys.ask_terminal(QUESTIONS, ANSWER_WAIT_MS);
+    choice.silent = answers.empty();
     if (choice.kind == TerminalKind::BLOCKS)
         choice.kind = answers.empty() && env_value(Env::TERM) == "xterm-kitty" ? TerminalKind::KITTY
                                                                       : kind_from_answers(answers);

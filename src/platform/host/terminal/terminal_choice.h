@@ -15,6 +15,7 @@ struct TerminalChoice {
     TerminalKind kind;
     bool direct_colour; // 24-bit colour for the symbols, else the 256-colour palette
     bool aspect;        // QUILVEN_ASPECT: 4:3, or square pixels
+    bool silent;        // asked at start-up, the terminal did not answer
     TerminalSize size;  // the terminal's own report; where it has none, 80 x 24 cells of 10 x 20 pixels
 };
 

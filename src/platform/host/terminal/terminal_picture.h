@@ -15,8 +15,10 @@ struct TerminalSize {
 class TerminalPicture {
 public:
     virtual ~TerminalPicture() = default;
-    // A terminal of this size, its screen to be drawn anew.
-    virtual void fit(const TerminalSize &size) = 0;
+    // A terminal of this size, its screen to be drawn anew. The colour
+    // symbols draw a picture of 1 / shrink the width and height in the
+    // middle, for a slow link; the images take no notice of it.
+    virtual void fit(const TerminalSize &size, int shrink) = 0;
     // Appends to out what brings the terminal's screen to frame; nothing
     // when the screen shows it already.
     virtual void draw(const ScreenCopy &frame, std::string &out) = 0;

@@ -1,25 +1,31 @@
 // The terminal backend: mode 13h drawn in the terminal the program runs in.
 //
 // Like a monitor it refreshes on its own time: a thread of its own, at most
-// 30 times a second, takes the screen from the scanout (which the program's
-// thread hands over at the next frame's end (PC::frame_end)), turns it
+// 30 times a second and no faster than the far end takes them in
+// (far_end_pace.h), takes the screen from the scanout (which the program's
+// thread hands over at the next frame's end, PC::frame_end), turns it
 // into the terminal's bytes (terminal_picture.h: colour symbols, sixel or
 // kitty images), and writes them with one write. A terminal that takes them
-// in slowly, over a slow link, only makes the display skip frames; the frame
-// loop never waits for it. The graphics go to the alternate screen with the
-// cursor hidden, so the text the program printed before is there again
-// afterwards; text mode stays the terminal's own text.
+// in slowly, over a slow link, gets fewer pictures, and the colour symbols
+// a smaller picture where even that is too much for 10 a second; the frame
+// loop never waits for it. Under the picture a status line says what the
+// program does (status_line.h). The graphics go to the alternate screen
+// with the cursor hidden, so the text the program printed before is there
+// again afterwards; text mode stays the terminal's own text.
 #include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
 
+#include "platform/host/terminal/far_end_pace.h"
 #include "platform/host/terminal/picture_screen.h"
+#include "platform/host/terminal/status_line.h"
 #include "platform/host/terminal/terminal_choice.h"
 #include "platform/host/terminal/terminal_picture.h"
 #include "platform/host/video_backend.h"
@@ -32,9 +38,19 @@ constexpr Clock::duration FRAME_INTERVAL = std::chrono::microseconds(1000000 / 3
 // Enters the alternate screen and hides the cursor; leaving ends whatever a
 // cut-off write may have begun (a string, synchronised output, colours),
 // shows the cursor and goes back to the main screen.
-constexpr char ENTER_SCREEN[] = "\033[?1049h\033[?25l\033[0m\033[2J";
-constexpr char LEAVE_SCREEN[] = "\033\\\033[?2026l\033[0m\033[?25h\033[?1049l";
-constexpr char LEAVE_KITTY_SCREEN[] = "\033\\\033_Ga=d,d=A,q=2\033\\\033[?2026l\033[0m\033[?25h\033[?1049l";
+// The terminal's title is kept and put back (status_line.h).
+constexpr char ENTER_SCREEN[] = "\033[22;0t\033[?1049h\033[?25l\033[0m\033[2J";
+constexpr char LEAVE_SCREEN[] = "\033\\\033[?2026l\033[0m\033[?25h\033[?1049l\033[23;0t";
+constexpr char LEAVE_KITTY_SCREEN[] =
+    "\033\\\033_Ga=d,d=A,q=2\033\\\033[?2026l\033[0m\033[?25h\033[?1049l\033[23;0t";
+// How long the display waits at a time, so that it sees the end coming.
+constexpr Clock::duration WAIT_SLICE = std::chrono::milliseconds(50);
+// How long leaving the picture waits for the far end to catch up before the
+// last picture; one it has not caught up with by then is not sent, since the
+// main screen replaces it at once.
+constexpr auto LAST_PICTURE_WAIT = std::chrono::milliseconds(100);
+// The picture rate below which the colour symbols' picture is made smaller.
+constexpr double SLOW_LINK_PICTURES = 10;
 // Terminals that know it show a frame whole, never half drawn.
 constexpr char BEGIN_FRAME[] = "\033[?2026h";
 constexpr char END_FRAME[] = "\033[?2026l";
@@ -54,7 +70,8 @@ TerminalSize terminal_size(const TerminalSize &fallback)
 
 class TerminalDisplay final : public VideoBackend {
 public:
-    TerminalDisplay(const TerminalChoice &choice, Scanout &screen) : choice_(choice), screen_(screen)
+    TerminalDisplay(const TerminalChoice &choice, Scanout &screen, AnswerCount &answers, bool asks)
+        : choice_(choice), screen_(screen), pace_(answers, asks && !choice.silent), asks_(asks)
     {
         start_thread();
     }
@@ -73,12 +90,14 @@ public:
     // so that what it showed last is what a screenshot keeps.
     void leave_graphics() override
     {
+        for (const auto until = Clock::now() + LAST_PICTURE_WAIT; !far_end_ready_.load() && Clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         std::lock_guard<std::mutex> hold(lock_);
         if (picture_) {
             screen_.last_picture();
             ScreenCopy last;
             uint64_t none = 0;
-            if (screen_.take(last, none, Scanout::Clock::now()))
+            if (far_end_ready_.load() && screen_.take(last, none, Scanout::Clock::now()))
                 show(last);
             leave_picture();
         }
@@ -89,10 +108,17 @@ private:
     void start_thread();
     void run();
     void show(const ScreenCopy &copy); // with lock_ held
+    void fit();                        // with lock_ held
     void leave_picture();              // with lock_ held, or the thread ended
 
     const TerminalChoice choice_;
     Scanout &screen_;
+    FarEndPace pace_; // the display's thread only, but for leave_graphics, when that has stopped
+    const bool asks_; // a question after each picture: the terminal answers on standard input
+    std::atomic<bool> far_end_ready_{false}; // the pace lets the next picture go
+    bool slow_ = false;                      // the smaller picture, for a slow link
+    double picture_bytes_ = 0;               // a picture's bytes of late
+    StatusLine status_;
     std::atomic<bool> stopping_{false};
     std::mutex lock_;                          // the thread's drawing, and leave_graphics
     std::unique_ptr<TerminalPicture> picture_; // while the picture's screen is shown
@@ -115,16 +141,26 @@ void TerminalDisplay::start_thread()
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-// At most 30 frames a second: each refresh asks for the screen and waits
-// for it until the next; text screens (the help, the closing text) are the
-// terminal's own and only end the picture's screen.
+// At most 30 frames a second, as the far end takes them: each refresh
+// waits for the far end, then asks for the screen and waits for it until
+// the next; text screens (the help, the closing text) are the terminal's
+// own and only end the picture's screen.
 void TerminalDisplay::run()
 {
     ScreenCopy copy;
     uint64_t seen = 0;
+    Clock::time_point refresh{};
     for (;;) {
         const bool last = stopping_.load();
-        const Clock::time_point refresh = Clock::now();
+        if (!last) {
+            const bool ready = pace_.wait_ready(Clock::now() + WAIT_SLICE);
+            far_end_ready_.store(ready);
+            if (!ready)
+                continue;
+            std::this_thread::sleep_until(refresh + FRAME_INTERVAL);
+        }
+        refresh = Clock::now();
+        screen_.refresh(); // the retrace a program paced to the display waits for
         if (screen_.take(copy, seen, last ? refresh : refresh + FRAME_INTERVAL)) {
             std::lock_guard<std::mutex> hold(lock_);
             if (copy.mode != vga::MODE_13H) {
@@ -137,27 +173,55 @@ void TerminalDisplay::run()
                                                            ? LEAVE_KITTY_SCREEN
                                                            : LEAVE_SCREEN);
                     take_screen_change();
-                    picture_->fit(terminal_size(choice_.size));
+                    fit();
                 }
                 show(copy);
             }
         }
         if (last)
             return;
-        std::this_thread::sleep_until(refresh + FRAME_INTERVAL);
     }
 }
 
+// The picture above the status line, smaller on a slow link.
+void TerminalDisplay::fit()
+{
+    TerminalSize size = terminal_size(choice_.size);
+    status_.fit(size.rows - 1, size.cols);
+    size.rows = std::max(1, size.rows - 1);
+    picture_->fit(size, slow_ ? 2 : 1);
+}
+
+// Sends what changed, the status line, and the question that paces the
+// next picture; the smaller picture where the link cannot carry this one 10
+// times a second, the whole one again once it can.
 void TerminalDisplay::show(const ScreenCopy &copy)
 {
     if (take_screen_change())
-        picture_->fit(terminal_size(choice_.size));
+        fit();
+    const Clock::time_point begun = Clock::now();
     out_.assign(BEGIN_FRAME);
     picture_->draw(copy, out_);
+    status_.draw(copy.title, slow_ ? copy.title + " - slow link: a smaller picture" : copy.title, out_);
     if (out_.size() == sizeof BEGIN_FRAME - 1)
         return; // nothing changed
     out_ += END_FRAME;
-    write_picture(out_.data(), out_.size());
+    if (asks_ && !stopping_.load())
+        out_ += PICTURE_QUESTION;
+    if (!write_picture(out_.data(), out_.size()))
+        return;
+    pace_.sent(out_.size(), begun);
+    far_end_ready_.store(false);
+    if (choice_.kind == TerminalKind::BLOCKS && pace_.answering() && pace_.rate() > 0) {
+        picture_bytes_ = picture_bytes_ == 0 ? out_.size() : 0.8 * picture_bytes_ + 0.2 * out_.size();
+        const double whole = picture_bytes_ * (slow_ ? 4.0 : 1.0); // a quarter of the cells when smaller
+        const bool slow = pace_.rate() < SLOW_LINK_PICTURES * whole;
+        if (slow != slow_ && (slow || pace_.rate() > 1.5 * SLOW_LINK_PICTURES * whole)) {
+            slow_ = slow;
+            picture_bytes_ = 0;
+            fit();
+        }
+    }
 }
 
 void TerminalDisplay::leave_picture()
@@ -178,5 +242,5 @@ std::unique_ptr<VideoBackend> make_terminal_backend(const Settings &settings, Sc
         return nullptr;
     }
     const TerminalChoice choice = choose_terminal(settings, keys);
-    return std::make_unique<TerminalDisplay>(choice, screen);
+    return std::make_unique<TerminalDisplay>(choice, screen, keys.answers(), keys.reads_terminal());
 }

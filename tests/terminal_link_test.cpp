@@ -1,0 +1,66 @@
+// The terminal display at the far end of a slow link (far_link.h: a relay
+// that holds 4 MB, a far end that takes 250 kB a second): the display sends
+// no more than the far end takes in, so ESC reaches it as the closing text
+// soon after, however the far end answers the display's questions (as a
+// terminal does, never, twice, cut short, a byte at a time), and with a
+// resize meanwhile; pictures keep coming all the while, and the status line
+// under them says what the program does and that the picture is the smaller
+// one a slow link gets.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "far_link.h"
+#include "pty_session.h"
+
+namespace {
+
+const char PROMPT[] = "Press any key (except ESC) to start...";
+const char CLOSING[] = "Psst. Testing out";
+constexpr double RATE = 250000;
+constexpr int COLS = 200, ROWS = 61;
+
+void pause_s(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+class TerminalLink : public testing::TestWithParam<FarAnswers> {};
+
+TEST_P(TerminalLink, EscReachesTheFarEndSoonAndPicturesKeepComing)
+{
+    PtyStart start;
+    start.env = {"QUILVEN_VIDEO=terminal", "QUILVEN_TERMINAL=blocks", "COLORTERM=truecolor", "QUILVEN_ASPECT=off"};
+    start.size = {COLS, ROWS};
+    PtySession session(start);
+    {
+        FarLink link(session, COLS, ROWS, RATE, GetParam());
+        ASSERT_GE(link.seconds_until(PROMPT, 30), 0);
+        link.type("x");
+        pause_s(0.3);
+        link.type("Z");
+        pause_s(2);
+        session.resize({160, 51});
+        pause_s(2);
+        EXPECT_GE(link.pictures_in_last(1.5), 1) << "the display stopped";
+        if (GetParam() == FarAnswers::AT_ONCE) {
+            const std::string status = link.screen_text(50);
+            EXPECT_NE(status.find("slow link: a smaller picture"), std::string::npos) << status;
+        }
+        link.type("\033");
+        const double closing = link.seconds_until(CLOSING, 30);
+        EXPECT_GE(closing, 0) << "the closing text never came";
+        // Unpaced, the 4 MB the relay holds alone would take 16 s.
+        EXPECT_LT(closing, GetParam() == FarAnswers::AT_ONCE ? 2 : 6);
+    }
+    const int status = session.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TerminalLink,
+                         testing::Values(FarAnswers::AT_ONCE, FarAnswers::NEVER, FarAnswers::TWICE,
+                                         FarAnswers::CUT_SHORT, FarAnswers::SPLIT));
+
+} // namespace
