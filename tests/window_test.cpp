@@ -178,8 +178,9 @@ protected:
     }
 
     // The program as a user with a display starts it (nothing set but
-    // DISPLAY), once its frame loop runs.
-    std::unique_ptr<LiveProgram> start(const XServer &x, std::vector<std::string> env = {})
+    // DISPLAY), once its frame loop runs (or at the start prompt).
+    std::unique_ptr<LiveProgram> start(const XServer &x, std::vector<std::string> env = {},
+                                       bool into_loop = true)
     {
         env.insert(env.end(), {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "QUILVEN_VIDEO",
                                "QUILVEN_SCREENSHOT=" + folder_ + "/last.png"});
@@ -188,6 +189,10 @@ protected:
                              [&](const std::string &e) { return e.starts_with(unset); }))
                 env.push_back(unset);
         auto program = std::make_unique<LiveProgram>(std::vector<std::string>{bmp_}, env, folder_);
+        if (!into_loop) {
+            x.wait_for_window("quilven", TIMEOUT_S);
+            return program;
+        }
         program->type("x"); // the start key from standard input
         // The window is open from power-on: a key sent to it before the loop
         // runs could reach the start prompt ahead of that "x". The title
@@ -303,6 +308,33 @@ TEST_F(Window, FirstSizeAndEveryWayToEnd)
             program->type("\x1b");
         expect_normal_end(*program);
         EXPECT_EQ(program->err(), c.err);
+    }
+}
+
+// A display that goes away (the server ended, or the window's connection
+// cut by another client) ends the run as ESC does: one line that says so,
+// the screenshot written, at the start prompt as in the loop.
+TEST_F(Window, ALostDisplayEndsTheRunAsEscDoes)
+{
+    enum Loss { SERVER_ENDS, CLIENT_KILLED };
+    for (const Loss loss : {SERVER_ENDS, CLIENT_KILLED}) {
+        for (const bool in_loop : {false, true}) {
+            SCOPED_TRACE(std::string(loss == SERVER_ENDS ? "server ends" : "client killed") +
+                         (in_loop ? ", in the loop" : ", at the start"));
+            std::filesystem::remove(folder_ + "/last.png");
+            XServer x(800, 600);
+            auto program = start(x, {}, in_loop);
+            const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
+            if (loss == SERVER_ENDS)
+                x.stop();
+            else
+                x.kill_client(window);
+            EXPECT_EQ(program->wait(TIMEOUT_S), 1);
+            EXPECT_EQ(program->err(), "quilven: the window's display is lost (the connection to the X "
+                                      "server is broken); ending as after ESC\n");
+            EXPECT_NE(program->out().find(CLOSING), std::string::npos) << program->out();
+            EXPECT_TRUE(std::filesystem::is_regular_file(folder_ + "/last.png"));
+        }
     }
 }
 

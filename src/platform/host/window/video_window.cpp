@@ -28,6 +28,7 @@
 #include "platform/host/window/window_fullscreen.h"
 #include "platform/host/keys/window_keys.h"
 #include "platform/host/window/window_layout.h"
+#include "platform/host/window/x_display_loss.h"
 #include "platform/machine/vga.h"
 
 namespace {
@@ -50,6 +51,7 @@ private:
     void run();
     std::string open();
     void close(); // what open made, and SDL, gone
+    void abandon(); // the same, on a display that is gone
     void show_title();
     void handle(const SDL_Event &event);
 
@@ -110,6 +112,14 @@ void Window::run()
         }
         if (last)
             break;
+        if (!x_display_lost().empty()) {
+            // Nothing more can be shown: the PC ends as at the close button.
+            std::fprintf(stderr, "quilven: the window's display is lost (%s); ending as after ESC\n",
+                         x_display_lost().c_str());
+            key_queue_end();
+            abandon();
+            return;
+        }
         refresh += REFRESH;
         const Clock::time_point now = Clock::now();
         if (refresh < now)
@@ -118,6 +128,22 @@ void Window::run()
             std::this_thread::sleep_until(refresh);
     }
     close();
+}
+
+// Taking SDL's window down talks to the display, and waits for ever for
+// the answers of one that is gone: what was made stays, reachable, to the
+// end of the process.
+void Window::abandon()
+{
+    struct Kept {
+        Sdl<SDL_Window> window;
+        Sdl<SDL_Renderer> renderer;
+        std::unique_ptr<WindowCanvas> canvas;
+        std::unique_ptr<WindowFullscreen> fullscreen;
+    };
+    static const Kept *kept =
+        new Kept{std::move(window_), std::move(renderer_), std::move(canvas_), std::move(fullscreen_)};
+    (void)kept;
 }
 
 void Window::close()
@@ -141,6 +167,7 @@ std::string Window::open()
     if (wayland)
         drivers += drivers.empty() ? "wayland" : ",wayland";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    catch_x_errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return std::string("cannot start SDL video (") + SDL_GetError() + ")";
 
@@ -158,6 +185,7 @@ std::string Window::open()
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_)
         return std::string("cannot open the window (") + SDL_GetError() + ")";
+    catch_x_display_loss(window_.get());
     canvas_ = std::make_unique<WindowCanvas>(renderer_.get(), settings_.aspect);
     fullscreen_ = std::make_unique<WindowFullscreen>(window_.get());
     if (settings_.fullscreen)
