@@ -3,6 +3,9 @@
 // its size, its picture, its keys, F12, Alt+Enter and the close button.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -482,14 +485,44 @@ std::string without_figures(const std::string &out)
     return std::regex_replace(out, figures, "Memory M. Stack S.");
 }
 
+// An X display's socket that takes connections and never answers.
+class SilentDisplay {
+public:
+    SilentDisplay() : number_(std::to_string(5000 + getpid() % 1000))
+    {
+        std::filesystem::create_directories("/tmp/.X11-unix");
+        path_ = "/tmp/.X11-unix/X" + number_;
+        std::filesystem::remove(path_);
+        fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path_.copy(address.sun_path, sizeof address.sun_path - 1);
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+            listen(fd_, 8) != 0)
+            throw std::runtime_error("cannot listen on " + path_);
+    }
+    ~SilentDisplay()
+    {
+        close(fd_);
+        std::filesystem::remove(path_);
+    }
+    std::string display() const { return ":" + number_; }
+
+private:
+    std::string number_, path_;
+    int fd_ = -1;
+};
+
 // Without a display the run is the headless one, with one line on stderr
-// that says why and what to set.
+// that says why and what to set: no display named, none there, and one
+// that never answers (the run goes on after a few seconds).
 TEST(WindowFallback, NoDisplayGivesOneNoteAndTheHeadlessRun)
 {
     const std::string bmp = temp_path("fallback.bmp");
     write_bmp(bmp, window_card());
     const RunResult headless = run_program({bmp}, "x\x1b");
     ASSERT_EQ(headless.status, 1);
+    const SilentDisplay silent;
     const struct {
         std::vector<std::string> env;
         std::string note;
@@ -497,6 +530,8 @@ TEST(WindowFallback, NoDisplayGivesOneNoteAndTheHeadlessRun)
         {{"QUILVEN_VIDEO", "DISPLAY", "WAYLAND_DISPLAY"}, "no display"},
         {{"QUILVEN_VIDEO=window", "DISPLAY", "WAYLAND_DISPLAY"}, "no display"},
         {{"QUILVEN_VIDEO", "DISPLAY=:65000", "WAYLAND_DISPLAY"}, "cannot start SDL video"},
+        {{"QUILVEN_VIDEO", "DISPLAY=" + silent.display(), "WAYLAND_DISPLAY"},
+         "the display does not answer (waited 5 s)"},
     };
     for (const auto &c : cases) {
         const RunResult r = run_program({bmp}, "x\x1b", c.env);

@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <string>
 #include <thread>
 
@@ -28,6 +27,7 @@
 #include "platform/host/window/window_fullscreen.h"
 #include "platform/host/keys/window_keys.h"
 #include "platform/host/window/window_layout.h"
+#include "platform/host/window/window_opening.h"
 #include "platform/host/window/x_display_loss.h"
 #include "platform/machine/vga.h"
 
@@ -35,6 +35,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto REFRESH = std::chrono::microseconds(1000000 / 70); // the VGA's refresh
+// A display's first answer comes within a second even over a slow
+// forwarded connection.
+constexpr auto FIRST_ANSWER = std::chrono::seconds(5);
 const char NAME[] = "quilven";
 
 class Window final : public VideoBackend {
@@ -43,9 +46,7 @@ public:
     ~Window() override;
     bool has_keyboard() const override { return true; }
 
-    // Empty once the window is open, or why it could not open (the thread has
-    // ended then).
-    std::string wait_until_open() { return opened_.get_future().get(); }
+    WindowOpening opening;
 
 private:
     void run();
@@ -57,7 +58,6 @@ private:
 
     const Settings settings_;
     Scanout &screen_;
-    std::promise<std::string> opened_;
     std::atomic<bool> stopping_{false};
     // The thread's own from here on.
     WindowKeys keys_;
@@ -91,10 +91,13 @@ void Window::run()
     const std::string why = open();
     if (!why.empty()) {
         close();
-        opened_.set_value(why);
+        opening.done(why);
         return;
     }
-    opened_.set_value("");
+    if (!opening.done("")) { // the program has gone on without the window
+        close();
+        return;
+    }
     Clock::time_point refresh = Clock::now();
     for (;;) {
         const bool last = stopping_.load(std::memory_order_acquire);
@@ -170,6 +173,7 @@ std::string Window::open()
     catch_x_errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return std::string("cannot start SDL video (") + SDL_GetError() + ")";
+    opening.answered();
 
     SDL_Rect room;
     if (SDL_GetDisplayUsableBounds(0, &room) != 0 && SDL_GetDisplayBounds(0, &room) != 0)
@@ -261,9 +265,11 @@ std::unique_ptr<VideoBackend> make_window_backend(const Settings &settings, Scan
         return nullptr;
     }
     auto window = std::make_unique<Window>(settings, screen);
-    const std::string why = window->wait_until_open();
+    const std::string why = window->opening.wait(FIRST_ANSWER);
     if (why.empty())
         return window;
     why_not = {why, "check DISPLAY"};
+    if (window->opening.given_up())
+        (void)window.release(); // its thread's to the end of the process
     return nullptr;
 }
