@@ -1,4 +1,5 @@
 #include "platform/host/settings.h"
+#include "platform/services/visible_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +52,7 @@ bool switch_value(Env which, const char *on, const char *off, bool default_on)
         return false;
     if (!value.empty())
         std::fprintf(stderr, "quilven: %s=%s is not known (%s); using %s\n", env_variable(which).name,
-                     value.c_str(), env_variable(which).values, default_on ? on : off);
+                     visible_value(value).c_str(), env_variable(which).values, default_on ? on : off);
     return default_on;
 }
 
@@ -78,7 +79,7 @@ Settings read_settings()
         std::fprintf(stderr,
                      "quilven: QUILVEN_SCALE=%s is not a whole number from 1 to %d; using the largest "
                      "scale that fits\n",
-                     scale.c_str(), MAX_SCALE);
+                     visible_value(scale).c_str(), MAX_SCALE);
     s.fullscreen = switch_value(Env::FULLSCREEN, "1", "0", false);
     return s;
 }

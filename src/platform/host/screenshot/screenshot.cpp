@@ -14,6 +14,7 @@
 #include "platform/host/screenshot/indexed_png.h"
 #include "platform/host/process_edges.h"
 #include "platform/machine/vga.h"
+#include "platform/services/visible_text.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ bool save_screenshot(const char *path, const uint8_t *frame, const vga::Dac &dac
             const std::string why = is_picture(there) ? "it is the picture quilven is showing"
                                                       : write_in_place(target.c_str(), there, frame, dac);
             if (!why.empty())
-                report_screenshot_failure(std::string("cannot write screenshot ") + path + ": " + why);
+                report_screenshot_failure("cannot write screenshot " + visible(path) + ": " + why);
             return why.empty();
         }
         mode = there.st_mode & 07777;
@@ -163,7 +164,7 @@ bool save_screenshot(const char *path, const uint8_t *frame, const vga::Dac &dac
         unlink(draft.c_str());
     }
     if (error != 0) {
-        report_screenshot_failure(std::string("cannot write screenshot ") + path + ": " +
+        report_screenshot_failure("cannot write screenshot " + visible(path) + ": " +
                                   std::strerror(error));
         return false;
     }

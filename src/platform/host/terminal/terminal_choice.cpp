@@ -5,6 +5,7 @@
 
 #include "platform/host/display_notes.h"
 #include "platform/host/settings.h"
+#include "platform/services/visible_text.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TerminalChoice choose_terminal(const Settings &settings, StdinKeys &keys)
     else if (asked == "kitty")
         choice.kind = TerminalKind::KITTY;
     else if (!asked.empty() && asked != "auto")
-        display_note("QUILVEN_TERMINAL=" + asked + " is not known (" + env_variable(Env::TERMINAL).values + "); using auto");
+        display_note("QUILVEN_TERMINAL=" + visible_value(asked) + " is not known (" + env_variable(Env::TERMINAL).values + "); using auto");
     const std::string answers = keys.ask_terminal(QUESTIONS, ANSWER_WAIT_MS);
     if (choice.kind == TerminalKind::BLOCKS)
         choice.kind = answers.empty() && env_value(Env::TERM) == "xterm-kitty" ? TerminalKind::KITTY
