@@ -138,7 +138,7 @@ size_t take_string(std::string_view s)
 // Length of the escape sequence at the front of s (s[0] is ESC), 0 when it is
 // not complete yet. Queues its key, if the PC has one; a terminal's answer
 // goes to replies.
-size_t take_escape(std::string_view s, std::string &replies)
+size_t take_escape(std::string_view s, TerminalReplies &replies)
 {
     if (s.size() < 2)
         return 0;
@@ -152,7 +152,7 @@ size_t take_escape(std::string_view s, std::string &replies)
     }
     if (intro == '_') {
         const size_t n = take_string(s);
-        replies.append(s.substr(0, n));
+        replies.add(s.substr(0, n));
         return n;
     }
     if (intro == '\033') { // ESC ESC: the first is the ESC key itself
@@ -192,7 +192,7 @@ size_t take_escape(std::string_view s, std::string &replies)
     // Device attributes (ESC [ ? ... c) and window reports (ESC [ ... t)
     // answer the display's questions.
     if ((final == 'c' && s[2] == '?') || final == 't') {
-        replies.append(s.substr(0, i + 1));
+        replies.add(s.substr(0, i + 1));
         return i + 1;
     }
     const bool ctrl = count >= 1 && params[1] == 5; // modifier 5 is Ctrl
@@ -287,14 +287,13 @@ std::string StdinKeys::ask_terminal(const std::string &question, int timeout_ms)
     const std::string asked = question + "\033[c";
     if (::write(STDOUT_FILENO, asked.data(), asked.size()) != static_cast<ssize_t>(asked.size()))
         return {};
+    input_.replies.expect(); // what answers is read below, after this
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!ended_ && !answers_attributes(input_.replies)) {
+    while (!ended_ && !answers_attributes(input_.replies.kept())) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             break;
         read_input(static_cast<int>(left.count()));
     }
-    std::string replies;
-    replies.swap(input_.replies);
-    return replies;
+    return input_.replies.take();
 }

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "platform/host/stdin/terminal.h"
+#include "platform/host/stdin/terminal_replies.h"
 
 // Terminal bytes not yet translated.
 struct TerminalInput {
     std::string pending;   // the start of an escape sequence not finished yet
     bool dropping = false; // inside a sequence too long for any key: skipped up to its final byte
-    std::string replies{}; // the terminal's answers to questions, as they came
+    TerminalReplies replies{}; // the terminal's answers while a question waits for them
     bool unfinished() const { return !pending.empty() || dropping; }
 };
 
@@ -23,8 +24,8 @@ struct TerminalInput {
 // ESC is then the ESC key). ESC and another key at once are Alt with that
 // key. A sequence longer than any key's is dropped whole. The terminal's
 // answers to questions (device attributes, window reports, application
-// program commands) are no keys: they go to input.replies, and one cut short
-// by the wait is dropped.
+// program commands) are no keys: they go to input.replies (kept there only
+// while a question waits), and one cut short by the wait is dropped.
 void translate_terminal_keys(TerminalInput &input, bool wait_ran_out);
 
 class StdinKeys {
