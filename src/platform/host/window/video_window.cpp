@@ -144,9 +144,9 @@ void Window::abandon()
         std::unique_ptr<WindowCanvas> canvas;
         std::unique_ptr<WindowFullscreen> fullscreen;
     };
-    static const Kept *kept =
-        new Kept{std::move(window_), std::move(renderer_), std::move(canvas_), std::move(fullscreen_)};
-    (void)kept;
+    [[maybe_unused]] static const Kept *volatile kept = nullptr; // stored, so it stays reachable
+    kept = new Kept{std::move(window_), std::move(renderer_), std::move(canvas_), std::move(fullscreen_)};
+    SDL_TLSCleanup(); // the thread's own, which SDL_Quit would free
 }
 
 void Window::close()
