@@ -12,7 +12,9 @@
 # make test-asan  every test again, the program and the tests built with
 #            AddressSanitizer (leak checks on) and UndefinedBehaviorSanitizer
 # make fuzz  the loader under libFuzzer for FUZZ_SECONDS (default 600) from the
-#            samples and the test layouts; what crashes it lands in fuzz/crashes
+#            samples and the test layouts; what crashes it lands in fuzz/crashes;
+#            then standard input's terminal parser for KEY_FUZZ_RUNS inputs
+#            (default 10 million) from fuzz/key_seeds, crashes in fuzz/key_crashes
 # make bench install what the benchmarks need, build, run them
 # make web   install Debian's emscripten, build the page into build/web/
 # make web-tests  the kernel paths' comparison suites built for node in the
@@ -32,6 +34,7 @@ INSTALL_BUILD ?= build-install
 DEB_BUILD ?= build-deb
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
+KEY_FUZZ_RUNS ?= 10000000
 JOBS ?= $(shell nproc)
 SAMPLE ?= samples/astronaut.bmp
 
@@ -146,12 +149,14 @@ fuzz: fuzz-deps
 	cmake --build $(BUILD) -j $(JOBS) --target write_seeds
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" -DQUILVEN_FUZZ=ON -DBUILD_TESTING=OFF -DQUILVEN_BENCH=OFF >/dev/null
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target bmp_loader_fuzz
-	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target bmp_loader_fuzz terminal_keys_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds $(FUZZ_BUILD)/key_corpus
 	$(BUILD)/fuzz/write_seeds $(FUZZ_BUILD)/seeds
 	cp samples/*.bmp $(FUZZ_BUILD)/seeds/
 	$(FUZZ_BUILD)/fuzz/bmp_loader_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/crashes/ \
 	    -print_final_stats=1 $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
+	$(FUZZ_BUILD)/fuzz/terminal_keys_fuzz -runs=$(KEY_FUZZ_RUNS) -max_len=512 -artifact_prefix=fuzz/key_crashes/ \
+	    -print_final_stats=1 $(FUZZ_BUILD)/key_corpus fuzz/key_seeds
 
 # The tables go to the console; the CSV files, Google Benchmark's own rows
 # (benchmark.json) and the chart to $(BUILD)/bench.

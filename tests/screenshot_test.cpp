@@ -7,6 +7,9 @@
 // and the run ends with status 2.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "full_disk.h"
+#include "png_reader.h"
 #include "run_program.h"
 #include "temp_files.h"
 #include "x_server.h"
@@ -133,6 +137,75 @@ TEST(Screenshot, ThePictureShownIsNeverReplaced)
         EXPECT_EQ(read_file(picture), before);
     }
     EXPECT_EQ(names_in(folder), (std::set<std::string>{"pic.bmp", "shot.png", "link.png", "hard.png"}));
+}
+
+// A path naming a FIFO or a character device gets the PNG written straight
+// into it, and stays what it was; a FIFO nothing reads from is refused at
+// once. The devices are nodes of the test's own where it may make them
+// (root), so that a program that replaced them would not replace the
+// machine's.
+TEST(Screenshot, FifosAndDevicesAreWrittenIntoNotReplaced)
+{
+    const std::string folder = given_folder("special");
+    const auto device = [&](const std::string &name, unsigned minor) {
+        const std::string node = folder + "/" + name;
+        return mknod(node.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0 ? node : "/dev/" + name;
+    };
+    const std::string null = device("null", 3), full = device("full", 7);
+    const std::string fifo = folder + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    const std::string received = folder + "/received";
+    const struct {
+        std::string path;
+        bool reader;
+        int status;
+        std::string err;
+    } cases[] = {
+        {null, false, 1, ""},
+        {full, false, 2, "quilven: cannot write screenshot " + full + ": No space left on device\n"},
+        {fifo, true, 1, ""},
+        {fifo, false, 2, "quilven: cannot write screenshot " + fifo + ": nothing reads from it\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path + (c.reader ? " read" : ""));
+        struct stat before {};
+        ASSERT_EQ(stat(c.path.c_str(), &before), 0);
+        // A reader there before the program, with room for the whole PNG in
+        // the pipe, read once the program has ended.
+        const int reader = c.reader ? open(c.path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        if (c.reader) {
+            ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 1 << 20), 0);
+        }
+        const RunResult r = run_program({folder + "/pic.bmp"}, "x\033", headless_with_screenshot(c.path));
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err, c.err);
+        if (c.reader) {
+            std::string bytes;
+            char chunk[4096];
+            for (ssize_t n; (n = read(reader, chunk, sizeof chunk)) > 0;)
+                bytes.append(chunk, static_cast<size_t>(n));
+            close(reader);
+            std::ofstream(received, std::ios::binary) << bytes;
+            const PngImage png = read_png(received);
+            EXPECT_EQ(png.width, 320);
+            EXPECT_EQ(png.height, 200);
+        }
+        struct stat after {};
+        ASSERT_EQ(stat(c.path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+    }
+    // /dev/stdout on a pipe, by a link of the test's own to the same place.
+    fs::create_symlink("/proc/self/fd/1", folder + "/stdout");
+    const RunResult piped = run_command({"sh", "-c", "\"$0\" \"$1\" | cat > \"$2\"", QUILVEN_BINARY,
+                                         folder + "/pic.bmp", received},
+                                        "x\033", headless_with_screenshot(folder + "/stdout"));
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+    EXPECT_NE(read_file(received).find("\x89PNG\r\n\x1a\n"), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(folder + "/stdout"));
+    for (const std::string &name : names_in(folder))
+        EXPECT_FALSE(name.starts_with(".quilven-")) << name;
 }
 
 // F12 on a full disk, in a real window: no numbered file, full or empty, and

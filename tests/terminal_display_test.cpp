@@ -303,6 +303,45 @@ TEST(TerminalDisplay, ImagesAreTheScreenshot)
     }
 }
 
+// A terminal that reports cells or a size no terminal has, in its answer to
+// CSI 16 t or through the kernel: the sizes are bounded (cells up to 256
+// pixels, pixels up to 3840 x 2400 in all), so the sixel image is no larger
+// than that and ESC ends the run as ever.
+TEST(TerminalDisplay, SizesBeyondAnyTerminalAreBounded)
+{
+    const struct {
+        std::string answer; // to CSI 16 t
+        PtySize size;
+    } cases[] = {
+        {"\033[6;99999;99999t", {80, 24}},
+        {"\033[6;2000;2000t", {80, 24}},
+        {"\033[6;9;99999999t", {80, 24}},
+        {"\033[6;9;99999999999999999999t", {80, 24}},
+        {"", {1, 2, 65535, 32767}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer.empty() ? "TIOCSWINSZ" : c.answer.substr(1));
+        PtySession s(display_start(temp_path("bounded.png"), c.size, {"QUILVEN_TERMINAL=sixel"}));
+        ASSERT_TRUE(s.wait_for("\033[16t\033[c")) << s.output;
+        s.type(c.answer + "\033[?62;4c");
+        ASSERT_TRUE(start_picture(s)) << s.output;
+        s.read_for(500);
+        s.type("\033");
+        const int status = s.wait_exit(60);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        int images = 0;
+        for (size_t at = s.output.find("q\"1;1;"); at != std::string::npos;
+             at = s.output.find("q\"1;1;", at + 1), ++images) {
+            int w = 0, h = 0;
+            ASSERT_EQ(std::sscanf(s.output.c_str() + at, "q\"1;1;%d;%d", &w, &h), 2);
+            EXPECT_LE(w, 3840);
+            EXPECT_LE(h, 2400);
+        }
+        EXPECT_GT(images, 0);
+    }
+}
+
 // However the run ends while the picture is shown, and after a resize, the
 // terminal has its modes, its main screen and its cursor back.
 TEST(TerminalDisplay, ResizeAndSignalsLeaveTheTerminalAsItWas)

@@ -91,9 +91,10 @@ TEST(TerminalKeys, AnswersGoToTheirOwnPlace)
     // Device attributes longer than any key's sequence are still an answer.
     const std::string attributes = "\033[?65;1;2;4;6;9;15;16;17;18;21;22;28;29c";
     TerminalInput input{"k\033_Gi=31;OK\033\\\033[6;18;9t" + attributes + "\033[A"};
+    input.replies.expect();
     translate_terminal_keys(input, false);
     EXPECT_FALSE(input.unfinished());
-    EXPECT_EQ(input.replies, "\033_Gi=31;OK\033\\\033[6;18;9t" + attributes);
+    EXPECT_EQ(input.replies.take(), "\033_Gi=31;OK\033\\\033[6;18;9t" + attributes);
     EXPECT_EQ(drain(), (std::vector<int>{'k', 0, 72}));
 
     // An answer cut short by the wait running out is dropped whole, never typed.
@@ -103,6 +104,35 @@ TEST(TerminalKeys, AnswersGoToTheirOwnPlace)
     translate_terminal_keys(cut, true);
     EXPECT_FALSE(cut.unfinished());
     EXPECT_TRUE(drain().empty());
+}
+
+// Answers are kept only while a question waits for them, and no more than
+// the bound then: a flood of answer-shaped input keeps nothing once the
+// answers have been taken, and nothing before a question is asked.
+TEST(TerminalKeys, AnswersAreKeptOnlyWhileAQuestionWaits)
+{
+    const std::string answer = "\033[?62;4c", report = "\033[8;24;80t", command = "\033_Gi=1;OK\033\\";
+    std::string flood;
+    for (int i = 0; i < 2000; ++i)
+        flood += answer + report + command + "k";
+    TerminalInput input{flood};
+    translate_terminal_keys(input, false);
+    EXPECT_TRUE(input.replies.kept().empty()); // nothing asked yet
+    EXPECT_EQ(drain(), std::vector<int>(2000, 'k'));
+
+    input.replies.expect();
+    input.pending = answer + flood;
+    translate_terminal_keys(input, false);
+    EXPECT_EQ(input.replies.kept().substr(0, answer.size()), answer);
+    EXPECT_LE(input.replies.kept().size(), TerminalReplies::MAX_KEPT);
+    EXPECT_GT(input.replies.kept().size(), TerminalReplies::MAX_KEPT - command.size());
+    input.replies.take();
+    drain();
+
+    input.pending = flood; // after the answers were taken
+    translate_terminal_keys(input, false);
+    EXPECT_TRUE(input.replies.kept().empty());
+    EXPECT_EQ(drain(), std::vector<int>(2000, 'k'));
 }
 
 // A sequence that goes on far beyond any key's, arriving 64 bytes at a time

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 #include "pty_session.h"
@@ -60,6 +61,37 @@ TEST(TerminalSession, PromptWaitsWithoutBurningACore)
     usleep(200 * 1000);
     s.type("\033");
     EXPECT_EQ(s.wait_exit(), 1 << 8); // exit status 1
+}
+
+long rss_kb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:"))
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// Input shaped like the terminal's answers (device attributes, window
+// reports, application program commands), typed or pasted while no
+// question waits: none of it is kept, and none of it is a key.
+TEST(TerminalSession, AnswerShapedInputIsNotKept)
+{
+    PtySession s;
+    ASSERT_TRUE(s.wait_for(PROMPT)) << s.output;
+    s.type("x");
+    usleep(500 * 1000);
+    const long before = rss_kb(s.program());
+    std::string flood;
+    while (flood.size() < 16u << 20)
+        flood += "\033[?62;4;22c\033[8;24;80t\033_Gi=31;OK\033\\";
+    s.type(flood);
+    usleep(500 * 1000);
+    const long after = rss_kb(s.program());
+    EXPECT_LT(after - before, 4 * 1024) << before << " kB before, " << after << " kB after";
+    s.type("\033");
+    ASSERT_TRUE(s.wait_for(CLOSING)) << s.output.substr(0, 2000);
+    EXPECT_EQ(s.wait_exit(), 1 << 8);
 }
 
 // A terminal that is only the program's standard input goes away without a

@@ -3,6 +3,9 @@
 // its size, its picture, its keys, F12, Alt+Enter and the close button.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -178,8 +181,9 @@ protected:
     }
 
     // The program as a user with a display starts it (nothing set but
-    // DISPLAY), once its frame loop runs.
-    std::unique_ptr<LiveProgram> start(const XServer &x, std::vector<std::string> env = {})
+    // DISPLAY), once its frame loop runs (or at the start prompt).
+    std::unique_ptr<LiveProgram> start(const XServer &x, std::vector<std::string> env = {},
+                                       bool into_loop = true)
     {
         env.insert(env.end(), {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "QUILVEN_VIDEO",
                                "QUILVEN_SCREENSHOT=" + folder_ + "/last.png"});
@@ -188,6 +192,10 @@ protected:
                              [&](const std::string &e) { return e.starts_with(unset); }))
                 env.push_back(unset);
         auto program = std::make_unique<LiveProgram>(std::vector<std::string>{bmp_}, env, folder_);
+        if (!into_loop) {
+            x.wait_for_window("quilven", TIMEOUT_S);
+            return program;
+        }
         program->type("x"); // the start key from standard input
         // The window is open from power-on: a key sent to it before the loop
         // runs could reach the start prompt ahead of that "x". The title
@@ -303,6 +311,33 @@ TEST_F(Window, FirstSizeAndEveryWayToEnd)
             program->type("\x1b");
         expect_normal_end(*program);
         EXPECT_EQ(program->err(), c.err);
+    }
+}
+
+// A display that goes away (the server ended, or the window's connection
+// cut by another client) ends the run as ESC does: one line that says so,
+// the screenshot written, at the start prompt as in the loop.
+TEST_F(Window, ALostDisplayEndsTheRunAsEscDoes)
+{
+    enum Loss { SERVER_ENDS, CLIENT_KILLED };
+    for (const Loss loss : {SERVER_ENDS, CLIENT_KILLED}) {
+        for (const bool in_loop : {false, true}) {
+            SCOPED_TRACE(std::string(loss == SERVER_ENDS ? "server ends" : "client killed") +
+                         (in_loop ? ", in the loop" : ", at the start"));
+            std::filesystem::remove(folder_ + "/last.png");
+            XServer x(800, 600);
+            auto program = start(x, {}, in_loop);
+            const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
+            if (loss == SERVER_ENDS)
+                x.stop();
+            else
+                x.kill_client(window);
+            EXPECT_EQ(program->wait(TIMEOUT_S), 1);
+            EXPECT_EQ(program->err(), "quilven: the window's display is lost (the connection to the X "
+                                      "server is broken); ending as after ESC\n");
+            EXPECT_NE(program->out().find(CLOSING), std::string::npos) << program->out();
+            EXPECT_TRUE(std::filesystem::is_regular_file(folder_ + "/last.png"));
+        }
     }
 }
 
@@ -465,14 +500,44 @@ std::string without_figures(const std::string &out)
     return std::regex_replace(out, figures, "Memory M. Stack S.");
 }
 
+// An X display's socket that takes connections and never answers.
+class SilentDisplay {
+public:
+    SilentDisplay() : number_(std::to_string(5000 + getpid() % 1000))
+    {
+        std::filesystem::create_directories("/tmp/.X11-unix");
+        path_ = "/tmp/.X11-unix/X" + number_;
+        std::filesystem::remove(path_);
+        fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path_.copy(address.sun_path, sizeof address.sun_path - 1);
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+            listen(fd_, 8) != 0)
+            throw std::runtime_error("cannot listen on " + path_);
+    }
+    ~SilentDisplay()
+    {
+        close(fd_);
+        std::filesystem::remove(path_);
+    }
+    std::string display() const { return ":" + number_; }
+
+private:
+    std::string number_, path_;
+    int fd_ = -1;
+};
+
 // Without a display the run is the headless one, with one line on stderr
-// that says why and what to set.
+// that says why and what to set: no display named, none there, and one
+// that never answers (the run goes on after a few seconds).
 TEST(WindowFallback, NoDisplayGivesOneNoteAndTheHeadlessRun)
 {
     const std::string bmp = temp_path("fallback.bmp");
     write_bmp(bmp, window_card());
     const RunResult headless = run_program({bmp}, "x\x1b");
     ASSERT_EQ(headless.status, 1);
+    const SilentDisplay silent;
     const struct {
         std::vector<std::string> env;
         std::string note;
@@ -480,6 +545,8 @@ TEST(WindowFallback, NoDisplayGivesOneNoteAndTheHeadlessRun)
         {{"QUILVEN_VIDEO", "DISPLAY", "WAYLAND_DISPLAY"}, "no display"},
         {{"QUILVEN_VIDEO=window", "DISPLAY", "WAYLAND_DISPLAY"}, "no display"},
         {{"QUILVEN_VIDEO", "DISPLAY=:65000", "WAYLAND_DISPLAY"}, "cannot start SDL video"},
+        {{"QUILVEN_VIDEO", "DISPLAY=" + silent.display(), "WAYLAND_DISPLAY"},
+         "the display does not answer (waited 5 s)"},
     };
     for (const auto &c : cases) {
         const RunResult r = run_program({bmp}, "x\x1b", c.env);

@@ -2,8 +2,9 @@
 // lets the program go on after ms milliseconds, or with ms 0 in a task of
 // its own after the tasks (key events, painting) already waiting: a message
 // posted to oneself, which the browser does not hold back as it holds back
-// nested zero-delay timers. A program the page has let go (Module.stopped)
-// is never resumed.
+// nested zero-delay timers. A program the page has let go (Module.letGo) is
+// never resumed, and its channel is closed: an open port with a listener is
+// kept by the browser, and with it the listener's module and all its memory.
 (function () {
   const channel = new MessageChannel();
   const waiting = [];
@@ -12,6 +13,11 @@
       resolve();
   };
   channel.port1.onmessage = () => go(waiting.shift());
+  Module.letGo = () => {
+    Module.stopped = true;
+    waiting.length = 0;
+    channel.port1.close();
+  };
   Module.resume = (resolve, ms) => {
     if (ms > 0) {
       setTimeout(() => go(resolve), ms);

@@ -11,6 +11,7 @@ const consoleText = document.getElementById('console');
 const screenshotButton = document.getElementById('screenshot');
 const restartButton = document.getElementById('restart');
 const fileInput = document.getElementById('file');
+const notes = document.getElementById('notes');
 
 const SAMPLE = 'samples/astronaut.bmp'; // as make run names it; the page's folder is /
 const ESCAPE_CLEAR = '\x1b[H\x1b[2J'; // a text mode set clears the screen
@@ -121,9 +122,10 @@ function onKeyDown(event) {
 // The module object passed in is the one the program runs in.
 function start() {
   if (program)
-    program.stopped = true; // let the one running go; it never resumes
+    program.letGo(); // the one running never resumes, and its memory can go
   graphics = false;
   consoleText.textContent = '';
+  notes.textContent = '';
   transcript = '';
   restartButton.hidden = true;
   screenshotButton.disabled = true;
@@ -131,7 +133,10 @@ function start() {
   const module = {
     arguments: [path],
     print: (line) => printText(line + '\n'),
-    printErr: (line) => console.warn(line),
+    printErr: (line) => { // standard error: beside the screen, where the user reads it
+      console.warn(line);
+      notes.textContent += line + '\n';
+    },
     preRun: [() => {
       if (picture)
         module.FS.writeFile(path, picture.bytes);
@@ -140,6 +145,7 @@ function start() {
       if (program !== module)
         return;
       takeScreen(); // the last screen, published as the program set text mode
+      module.letGo();
       program = null;
       graphics = false;
       screenshotButton.disabled = true;

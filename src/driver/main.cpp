@@ -22,6 +22,7 @@
 #include "platform/services/keyboard.h"
 #include "platform/services/settings_help.h"
 #include "platform/services/stack.h"
+#include "platform/services/visible_text.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < Y320_ENTRIES; ++i)
         y320[i] = SCREEN_WIDTH * i;
 
-    std::printf("Load image [%s].\n", argv[1]);
+    std::printf("Load image [%s].\n", visible(argv[1]).c_str());
     if (LoadTestImage(argv[1]) == 0)
         end_unopened(argv[1], errno);
 

@@ -7,18 +7,19 @@
 #include <iterator>
 
 #include "common/exit_status.h"
+#include "platform/services/visible_text.h"
 
 void end_unopened(const char *path, int error)
 {
     if (error != ENOENT)
         end_unreadable(path, std::strerror(error));
-    std::printf("The file %s does not exist.\n", path);
+    std::printf("The file %s does not exist.\n", visible(path).c_str());
     std::exit(STATUS_FAILURE);
 }
 
 void end_unreadable(const char *path, const char *reason)
 {
-    std::printf("The file %s cannot be read: %s.\n", path, reason);
+    std::printf("The file %s cannot be read: %s.\n", visible(path).c_str(), reason);
     std::exit(STATUS_FAILURE);
 }
 
@@ -51,9 +52,9 @@ const char *other_format(const unsigned char *start)
 
 void end_not_bmp(const char *path, const unsigned char *start)
 {
-    std::printf("The file %s is not a BMP picture.\n", path);
+    std::printf("The file %s is not a BMP picture.\n", visible(path).c_str());
     if (const char *format = other_format(start))
-        std::fprintf(stderr, "quilven: %s starts with %s; %s\n", path, format, CONVERTING);
+        std::fprintf(stderr, "quilven: %s starts with %s; %s\n", visible(path).c_str(), format, CONVERTING);
     std::exit(STATUS_FAILURE);
 }
 
@@ -78,5 +79,5 @@ void end_compression(uint32_t compression)
 void note_cut_short(const char *path, uint64_t missing_rows, uint64_t rows)
 {
     std::fprintf(stderr, "quilven: the file %s is cut short: %llu of its %llu rows are missing (read as 0)\n",
-                 path, static_cast<unsigned long long>(missing_rows), static_cast<unsigned long long>(rows));
+                 visible(path).c_str(), static_cast<unsigned long long>(missing_rows), static_cast<unsigned long long>(rows));
 }

@@ -12,6 +12,7 @@ import http.server
 import io
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -48,6 +49,16 @@ def native(keys, sample=SAMPLE):
         return run.stdout.decode('latin-1'), picture
 
 
+def cut_short_bmp(width, height):
+    """An 8-bit BMP of about 2 KB whose header asks for width x height pixels."""
+    palette = bytes(b for i in range(256) for b in (i, i, i, 0))
+    offset = 14 + 40 + len(palette)
+    pixels = bytes(900)
+    return (struct.pack('<2sIHHI', b'BM', offset + len(pixels), 0, 0, offset) +
+            struct.pack('<IiiHHIIiiII', 40, width, height, 1, 8, 0, width * height, 2835, 2835, 256, 0) +
+            palette + pixels)
+
+
 def without_figures(text):
     """The memory and stack figures are the host's own, not the program's."""
     return re.sub(r'Memory \d+\. Stack \d+\.', 'Memory N. Stack N.', text)
@@ -73,7 +84,7 @@ class Page(unittest.TestCase):
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
         for arg in ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage',
-                    '--window-size=1400,1000']:
+                    '--window-size=1400,1000', '--js-flags=--expose-gc']:
             options.add_argument(arg)
         cls.browser = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
         cls.address = 'http://127.0.0.1:%d/' % cls.server.server_address[1]
@@ -108,10 +119,12 @@ class Page(unittest.TestCase):
     def press(self, *keys):
         ActionChains(self.browser).send_keys(*keys).perform()
 
-    def drop(self, path):
-        """Drops the file on the page, as a file manager's drag does."""
-        with open(os.path.join(SOURCE_DIR, path), 'rb') as f:
-            data = base64.b64encode(f.read()).decode()
+    def drop(self, path, data=None):
+        """Drops the file on the page, as a file manager's drag does (data, or the file's bytes)."""
+        if data is None:
+            with open(os.path.join(SOURCE_DIR, path), 'rb') as f:
+                data = f.read()
+        data = base64.b64encode(data).decode()
         self.js("""
             const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
             const files = new DataTransfer();
@@ -264,6 +277,60 @@ class Page(unittest.TestCase):
         self.browser.find_element('id', 'file').send_keys(os.path.join(SOURCE_DIR, 'samples/testcard.bmp'))
         self.wait_for(lambda: 'Load image [/home/testcard.bmp]' in self.transcript() and
                       'Press any key' in self.console())
+
+    def renderer_kb(self):
+        """The resident memory of this browser's renderers, read from outside."""
+        ours = {str(self.browser.service.process.pid)}
+        parent, total = {}, 0
+        for entry in os.listdir('/proc'):
+            try:
+                with open('/proc/%s/stat' % entry) as f:
+                    parent[entry] = f.read().rsplit(')', 1)[1].split()[1]
+            except (OSError, IndexError):
+                pass
+        for pid in parent:
+            try:
+                with open('/proc/%s/cmdline' % pid, 'rb') as f:
+                    renderer = b'--type=renderer' in f.read()
+                with open('/proc/%s/status' % pid) as f:
+                    rss = next(int(line.split()[1]) for line in f if line.startswith('VmRSS:'))
+            except (OSError, StopIteration):
+                continue
+            up = pid
+            for _ in range(6):
+                up = parent.get(up)
+                if up in ours:
+                    if renderer:
+                        total += rss
+                    break
+        return total
+
+    def test_runs_after_runs_keep_no_memory_and_a_file_cut_short_is_said(self):
+        # A 2 KB file whose header asks for a huge picture: each run takes
+        # hundreds of MB, which must go when the next run starts.
+        self.open()
+        data = cut_short_bmp(16000, 16000)
+
+        def run(n):
+            self.drop('huge%d.bmp' % n, data)
+            self.wait_for(lambda: 'Load image [/home/huge%d.bmp]' % n in self.transcript() and
+                          'Press any key' in self.console())
+
+        def settled_kb():
+            for _ in range(2):
+                self.js('gc()')
+                time.sleep(0.5)
+            return self.renderer_kb()
+
+        run(0)
+        self.assertIn('quilven: the file /home/huge0.bmp is cut short',
+                      self.js("return document.getElementById('notes').textContent"))
+        first = settled_kb()
+        for n in range(1, 20):
+            run(n)
+        last = settled_kb()
+        self.assertLess(last - first, 200 * 1024, 'renderers: %d kB after one run, %d kB after 20' % (first, last))
+        self.assertEqual(self.js("return document.getElementById('notes').textContent").count('cut short'), 1)
 
     def test_screenshot_button_saves_the_screen_as_indexed_png(self):
         self.open()

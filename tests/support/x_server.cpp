@@ -229,6 +229,8 @@ void XServer::close_window(const std::string &window) const
     send_delete_window(display_, std::stoul(window));
 }
 
+void XServer::kill_client(const std::string &window) const { run({"xdotool", "windowkill", window}); }
+
 ScreenCapture XServer::capture() const
 {
     return parse_ppm(run({"import", "-window", "root", "-depth", "8", "ppm:-"}));

@@ -56,13 +56,16 @@ public:
     void key(const std::string &window, const std::string &keys) const;
     // What the window manager's close button sends: WM_DELETE_WINDOW.
     void close_window(const std::string &window) const;
+    // The window's client cut off by the server (xdotool windowkill).
+    void kill_client(const std::string &window) const;
     ScreenCapture capture() const; // the whole screen
     // Watches part (in the window's own coordinates) for seconds.
     PictureChanges watch(const std::string &window, const WindowGeometry &part, double seconds) const;
 
+    void stop(); // the server (and its window manager) gone; the destructor's
+
 private:
     std::string run(const std::vector<std::string> &argv, int timeout_s = 60) const;
-    void stop();
 
     int pid_ = -1;
     int wm_pid_ = -1;

@@ -1,4 +1,5 @@
 #include "platform/host/settings.h"
+#include "platform/host/visible_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,7 +71,7 @@ int choice(Env which, int fallback)
     if (found >= 0)
         return found;
     std::fprintf(stderr, "quilven: %s=%s is not known (%s); using %.*s\n", env_variable(which).name,
-                 value.c_str(), values, static_cast<int>(std::strcspn(fallback_word, ",")), fallback_word);
+                 visible_value(value).c_str(), values, static_cast<int>(std::strcspn(fallback_word, ",")), fallback_word);
     return fallback;
 }
 
@@ -97,7 +98,7 @@ Settings read_settings()
         std::fprintf(stderr,
                      "quilven: QUILVEN_SCALE=%s is not a whole number from 1 to %d; using the largest "
                      "scale that fits\n",
-                     scale.c_str(), MAX_SCALE);
+                     visible_value(scale).c_str(), MAX_SCALE);
     s.fullscreen = choice(Env::FULLSCREEN, 1) == 0; // 1, 0
     s.pace = choice(Env::PACE, 0);
     return s;

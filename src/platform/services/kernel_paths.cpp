@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/host/settings.h"
+#include "platform/services/visible_text.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ KernelPath choose_path()
                      NAMES[best]);
         return best;
     }
-    std::fprintf(stderr, "quilven: QUILVEN_KERNELS=%s is not known (%s); using %s\n", wanted,
-                 env_variable(Env::KERNELS).values, NAMES[best]);
+    std::fprintf(stderr, "quilven: QUILVEN_KERNELS=%s is not known (%s); using %s\n",
+                 visible_value(setting).c_str(), env_variable(Env::KERNELS).values, NAMES[best]);
     return best;
 }
 

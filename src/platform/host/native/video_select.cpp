@@ -1,5 +1,6 @@
 #include "platform/host/display_notes.h"
 #include "platform/host/video_backend.h"
+#include "platform/host/visible_text.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::unique_ptr<VideoBackend> make_video_backend(const Settings &settings, Scano
         return fall_back(settings, screen, keys, why_not, true);
     }
     if (!video.empty() && video != "window") {
-        display_note("QUILVEN_VIDEO=" + video + " is not known (" + env_variable(Env::VIDEO).values + "); running headless");
+        display_note("QUILVEN_VIDEO=" + visible_value(video) + " is not known (" + env_variable(Env::VIDEO).values + "); running headless");
         return make_headless_backend();
     }
     if (std::unique_ptr<VideoBackend> window = make_window_backend(settings, screen, why_not))

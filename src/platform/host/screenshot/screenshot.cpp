@@ -14,6 +14,7 @@
 #include "platform/host/screenshot/indexed_png.h"
 #include "platform/host/process_edges.h"
 #include "platform/machine/vga.h"
+#include "platform/host/visible_text.h"
 
 namespace {
 
@@ -70,6 +71,33 @@ bool is_picture(const struct stat &file)
     return picture && file.st_dev == picture->dev && file.st_ino == picture->ino;
 }
 
+// Where a path names something there that is no regular file: a FIFO or a
+// character device (a pipe behind /dev/stdout, /dev/null) takes the PNG
+// straight in; anything else is refused, and so is a terminal (the PNG would
+// land on the screen) and a FIFO that nothing reads from (the end of the run
+// would wait for a reader). Empty, or why not.
+std::string write_in_place(const char *path, const struct stat &there, const uint8_t *frame,
+                           const vga::Dac &dac)
+{
+    if (S_ISDIR(there.st_mode))
+        return std::strerror(EISDIR);
+    if (!S_ISFIFO(there.st_mode) && !S_ISCHR(there.st_mode))
+        return "it is no regular file, FIFO or character device";
+    const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENXIO && S_ISFIFO(there.st_mode) ? "nothing reads from it" : std::strerror(errno);
+    std::string why;
+    if (isatty(fd))
+        why = "it is a terminal";
+    else if (fcntl(fd, F_SETFL, 0) != 0) // from here, writing waits for the reader
+        why = std::strerror(errno);
+    else if (const int error = write_png(fd, frame, dac))
+        why = std::strerror(error);
+    if (::close(fd) != 0 && why.empty())
+        why = std::strerror(errno);
+    return why;
+}
+
 } // namespace
 
 std::vector<uint8_t> screenshot_png(const uint8_t *frame, const vga::Dac &dac)
@@ -116,10 +144,12 @@ bool save_screenshot(const char *path, const uint8_t *frame, const vga::Dac &dac
     std::optional<mode_t> mode;
     int error = 0;
     if (struct stat there; stat(target.c_str(), &there) == 0) {
-        if (is_picture(there)) {
-            report_screenshot_failure(std::string("cannot write screenshot ") + path +
-                                      ": it is the picture quilven is showing");
-            return false;
+        if (is_picture(there) || !S_ISREG(there.st_mode)) {
+            const std::string why = is_picture(there) ? "it is the picture quilven is showing"
+                                                      : write_in_place(target.c_str(), there, frame, dac);
+            if (!why.empty())
+                report_screenshot_failure("cannot write screenshot " + visible(path) + ": " + why);
+            return why.empty();
         }
         mode = there.st_mode & 07777;
         if (access(target.c_str(), W_OK) != 0) // as writing it in place would ask
@@ -134,7 +164,7 @@ bool save_screenshot(const char *path, const uint8_t *frame, const vga::Dac &dac
         unlink(draft.c_str());
     }
     if (error != 0) {
-        report_screenshot_failure(std::string("cannot write screenshot ") + path + ": " +
+        report_screenshot_failure("cannot write screenshot " + visible(path) + ": " +
                                   std::strerror(error));
         return false;
     }

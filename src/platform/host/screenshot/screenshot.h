@@ -4,7 +4,10 @@
 //
 // A screenshot is written whole into a hidden file in the folder it is meant
 // for, and takes its place only when complete: a full disk or a file-size
-// limit leaves what was there before, and nothing else. A screenshot that
+// limit leaves what was there before, and nothing else. Only a regular file
+// is replaced so: a FIFO or a character device (a pipe behind /dev/stdout,
+// /dev/null) gets the PNG written straight into it, and anything else (a
+// terminal, a FIFO nothing reads from, a folder) is refused. A screenshot that
 // cannot be written is said on stderr, and the program's normal end then has
 // status 2.
 #pragma once

@@ -147,7 +147,7 @@ size_t take_string(std::string_view s)
 // Length of the escape sequence at the front of s (s[0] is ESC), 0 when it is
 // not complete yet. Queues its key, if the PC has one; a terminal's answer
 // goes to replies.
-size_t take_escape(std::string_view s, std::string &replies)
+size_t take_escape(std::string_view s, TerminalReplies &replies)
 {
     if (s.size() < 2)
         return 0;
@@ -163,7 +163,7 @@ size_t take_escape(std::string_view s, std::string &replies)
         return 0; // a device control string, or Alt+Shift+P, as the next byte says
     if (intro == '_' || starts_control_string(s)) {
         const size_t n = take_string(s);
-        replies.append(s.substr(0, n));
+        replies.add(s.substr(0, n));
         return n;
     }
     if (intro == '\033') { // ESC ESC: the first is the ESC key itself
@@ -203,7 +203,7 @@ size_t take_escape(std::string_view s, std::string &replies)
     // Device attributes (ESC [ ? ... c) and window reports (ESC [ ... t)
     // answer the display's questions.
     if ((final == 'c' && s[2] == '?') || final == 't') {
-        replies.append(s.substr(0, i + 1));
+        replies.add(s.substr(0, i + 1));
         return i + 1;
     }
     const bool ctrl = count >= 1 && params[1] == 5; // modifier 5 is Ctrl
@@ -289,20 +289,7 @@ void StdinKeys::read_input(int timeout_ms)
         last_byte_ = now;
     }
     translate_terminal_keys(input_, ended_ || now - last_byte_ >= ESCAPE_WAIT);
-    if (!asking_)
-        count_answers();
-}
-
-void StdinKeys::count_answers()
-{
-    unsigned n = 0;
-    for (size_t at = input_.replies.find("\033[?"); at != std::string::npos;
-         at = input_.replies.find("\033[?", at + 3)) {
-        const size_t end = input_.replies.find_first_of("\033c", at + 1);
-        n += end != std::string::npos && input_.replies[end] == 'c';
-    }
-    input_.replies.clear();
-    answers_.add(n);
+    answers_.add(input_.replies.take_unasked_attributes());
 }
 
 std::string StdinKeys::ask_terminal(const std::string &question, int timeout_ms)
@@ -312,16 +299,13 @@ std::string StdinKeys::ask_terminal(const std::string &question, int timeout_ms)
     const std::string asked = question + "\033[c";
     if (::write(STDOUT_FILENO, asked.data(), asked.size()) != static_cast<ssize_t>(asked.size()))
         return {};
+    input_.replies.expect(); // what answers is read below, after this
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    asking_ = true;
-    while (!ended_ && !answers_attributes(input_.replies)) {
+    while (!ended_ && !answers_attributes(input_.replies.kept())) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             break;
         read_input(static_cast<int>(left.count()));
     }
-    asking_ = false;
-    std::string replies;
-    replies.swap(input_.replies);
-    return replies;
+    return input_.replies.take();
 }

@@ -9,12 +9,13 @@
 
 #include "platform/host/stdin/answer_count.h"
 #include "platform/host/stdin/terminal.h"
+#include "platform/host/stdin/terminal_replies.h"
 
 // Terminal bytes not yet translated.
 struct TerminalInput {
     std::string pending;   // the start of an escape sequence not finished yet
     bool dropping = false; // inside a sequence too long for any key: skipped up to its final byte
-    std::string replies{}; // the terminal's answers to questions, as they came
+    TerminalReplies replies{}; // the terminal's answers while a question waits for them
     bool unfinished() const { return !pending.empty() || dropping; }
 };
 
@@ -24,7 +25,8 @@ struct TerminalInput {
 // ESC is then the ESC key). ESC and another key at once are Alt with that
 // key. A sequence longer than any key's is dropped whole. The terminal's
 // answers to questions (device attributes, window reports, application
-// program commands, device control strings) are no keys: they go to input.replies, and one cut short
+// program commands, device control strings) are no keys: they go to
+// input.replies (kept there only while a question waits), and one cut short
 // by the wait is dropped.
 void translate_terminal_keys(TerminalInput &input, bool wait_ran_out);
 
@@ -57,12 +59,10 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void read_input(int timeout_ms);
-    void count_answers();
 
     RawTerminal terminal_;
     bool ended_ = false;
     TerminalInput input_;
-    bool asking_ = false; // ask_terminal waits for the replies
     AnswerCount answers_;
     Clock::time_point last_byte_; // when the terminal's last byte came
 };

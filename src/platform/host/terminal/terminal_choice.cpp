@@ -1,10 +1,12 @@
 #include "platform/host/terminal/terminal_choice.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/host/display_notes.h"
 #include "platform/host/settings.h"
+#include "platform/host/visible_text.h"
 
 namespace {
 
@@ -60,8 +62,14 @@ void cell_size_from_answers(const std::string &answers, int &cell_w, int &cell_h
     const size_t at = answers.find("\033[6;");
     if (at == std::string::npos)
         return;
+    // Numbers past an int's range are no cell size (bounded() takes the rest).
+    const char *p = answers.data() + at + 4, *end = answers.data() + answers.size();
     int h = 0, w = 0;
-    if (std::sscanf(answers.c_str() + at, "\033[6;%d;%dt", &h, &w) == 2 && h > 0 && w > 0) {
+    const auto [after_h, h_error] = std::from_chars(p, end, h);
+    if (h_error != std::errc() || after_h == end || *after_h != ';')
+        return;
+    const auto [after_w, w_error] = std::from_chars(after_h + 1, end, w);
+    if (w_error == std::errc() && after_w != end && *after_w == 't' && h > 0 && w > 0) {
         cell_w = w;
         cell_h = h;
     }
@@ -78,7 +86,7 @@ TerminalChoice choose_terminal(const Settings &settings, StdinKeys &keys)
     else if (asked == "kitty")
         choice.kind = TerminalKind::KITTY;
     else if (!asked.empty() && asked != "auto")
-        display_note("QUILVEN_TERMINAL=" + asked + " is not known (" + env_variable(Env::TERMINAL).values + "); using auto");
+        display_note("QUILVEN_TERMINAL=" + visible_value(asked) + " is not known (" + env_variable(Env::TERMINAL).values + "); using auto");
     const std::string answers = keys.ask_terminal(QUESTIONS, ANSWER_WAIT_MS);
     choice.silent = answers.empty();
     if (choice.kind == TerminalKind::BLOCKS)
@@ -90,6 +98,7 @@ TerminalChoice choose_terminal(const Settings &settings, StdinKeys &keys)
         choice.size.cell_w = w;
         choice.size.cell_h = h;
     }
+    choice.size = bounded(choice.size);
     return choice;
 }
 

@@ -6,6 +6,15 @@
 
 #include "platform/host/picture_layout.h"
 
+TerminalSize bounded(TerminalSize size)
+{
+    size.cols = std::clamp(size.cols, 1, MAX_COLS);
+    size.rows = std::clamp(size.rows, 1, MAX_ROWS);
+    size.cell_w = std::clamp(std::min(size.cell_w, MAX_PIXELS_W / size.cols), 1, MAX_CELL);
+    size.cell_h = std::clamp(std::min(size.cell_h, MAX_PIXELS_H / size.rows), 1, MAX_CELL);
+    return size;
+}
+
 void append_number(std::string &out, int n)
 {
     char digits[12];

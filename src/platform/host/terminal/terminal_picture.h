@@ -9,8 +9,17 @@
 
 struct TerminalSize {
     int cols, rows;     // in character cells
-    int cell_w, cell_h; // one cell in pixels, 0 when the terminal does not say
+    int cell_w, cell_h; // one cell in pixels
 };
+
+// What a real terminal can have, whatever one reports (its size through
+// the kernel, its cells in answer to CSI 16 t): up to 2000 x 1000 cells,
+// cells up to 256 pixels a side, and pixels up to a 4K screen's 3840 x 2400
+// in all, so that the picture and the time a frame takes stay bounded.
+// Cells whose pixels would pass the screen are made smaller to fit it.
+constexpr int MAX_COLS = 2000, MAX_ROWS = 1000, MAX_CELL = 256;
+constexpr int MAX_PIXELS_W = 3840, MAX_PIXELS_H = 2400;
+TerminalSize bounded(TerminalSize size);
 
 class TerminalPicture {
 public:

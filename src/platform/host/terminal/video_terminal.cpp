@@ -61,11 +61,11 @@ TerminalSize terminal_size(const TerminalSize &fallback)
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
         return fallback;
     TerminalSize size{ws.ws_col, ws.ws_row, fallback.cell_w, fallback.cell_h};
-    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+    if (ws.ws_xpixel >= ws.ws_col && ws.ws_ypixel >= ws.ws_row) {
         size.cell_w = ws.ws_xpixel / ws.ws_col;
         size.cell_h = ws.ws_ypixel / ws.ws_row;
     }
-    return size;
+    return bounded(size);
 }
 
 class TerminalDisplay final : public VideoBackend {

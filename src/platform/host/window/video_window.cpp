@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <string>
 #include <thread>
 
@@ -28,12 +27,17 @@
 #include "platform/host/window/window_fullscreen.h"
 #include "platform/host/keys/window_keys.h"
 #include "platform/host/picture_layout.h"
+#include "platform/host/window/window_opening.h"
+#include "platform/host/window/x_display_loss.h"
 #include "platform/machine/vga.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto REFRESH = std::chrono::microseconds(1000000 / 70); // the VGA's refresh
+// A display's first answer comes within a second even over a slow
+// forwarded connection.
+constexpr auto FIRST_ANSWER = std::chrono::seconds(5);
 const char NAME[] = "quilven";
 
 class Window final : public VideoBackend {
@@ -42,20 +46,18 @@ public:
     ~Window() override;
     bool has_keyboard() const override { return true; }
 
-    // Empty once the window is open, or why it could not open (the thread has
-    // ended then).
-    std::string wait_until_open() { return opened_.get_future().get(); }
+    WindowOpening opening;
 
 private:
     void run();
     std::string open();
     void close(); // what open made, and SDL, gone
+    void abandon(); // the same, on a display that is gone
     void show_title();
     void handle(const SDL_Event &event);
 
     const Settings settings_;
     Scanout &screen_;
-    std::promise<std::string> opened_;
     std::atomic<bool> stopping_{false};
     // The thread's own from here on.
     WindowKeys keys_;
@@ -89,10 +91,13 @@ void Window::run()
     const std::string why = open();
     if (!why.empty()) {
         close();
-        opened_.set_value(why);
+        opening.done(why);
         return;
     }
-    opened_.set_value("");
+    if (!opening.done("")) { // the program has gone on without the window
+        close();
+        return;
+    }
     Clock::time_point refresh = Clock::now();
     for (;;) {
         const bool last = stopping_.load(std::memory_order_acquire);
@@ -111,6 +116,14 @@ void Window::run()
         }
         if (last)
             break;
+        if (!x_display_lost().empty()) {
+            // Nothing more can be shown: the PC ends as at the close button.
+            std::fprintf(stderr, "quilven: the window's display is lost (%s); ending as after ESC\n",
+                         x_display_lost().c_str());
+            key_queue_end();
+            abandon();
+            return;
+        }
         refresh += REFRESH;
         const Clock::time_point now = Clock::now();
         if (refresh < now)
@@ -119,6 +132,22 @@ void Window::run()
             std::this_thread::sleep_until(refresh);
     }
     close();
+}
+
+// Taking SDL's window down talks to the display, and waits for ever for
+// the answers of one that is gone: what was made stays, reachable, to the
+// end of the process.
+void Window::abandon()
+{
+    struct Kept {
+        Sdl<SDL_Window> window;
+        Sdl<SDL_Renderer> renderer;
+        std::unique_ptr<WindowCanvas> canvas;
+        std::unique_ptr<WindowFullscreen> fullscreen;
+    };
+    [[maybe_unused]] static const Kept *volatile kept = nullptr; // stored, so it stays reachable
+    kept = new Kept{std::move(window_), std::move(renderer_), std::move(canvas_), std::move(fullscreen_)};
+    SDL_TLSCleanup(); // the thread's own, which SDL_Quit would free
 }
 
 void Window::close()
@@ -142,8 +171,10 @@ std::string Window::open()
     if (wayland)
         drivers += drivers.empty() ? "wayland" : ",wayland";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    catch_x_errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return std::string("cannot start SDL video (") + SDL_GetError() + ")";
+    opening.answered();
 
     SDL_Rect room;
     if (SDL_GetDisplayUsableBounds(0, &room) != 0 && SDL_GetDisplayBounds(0, &room) != 0)
@@ -159,6 +190,7 @@ std::string Window::open()
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_)
         return std::string("cannot open the window (") + SDL_GetError() + ")";
+    catch_x_display_loss(window_.get());
     canvas_ = std::make_unique<WindowCanvas>(renderer_.get(), settings_.aspect);
     fullscreen_ = std::make_unique<WindowFullscreen>(window_.get());
     if (settings_.fullscreen)
@@ -234,9 +266,11 @@ std::unique_ptr<VideoBackend> make_window_backend(const Settings &settings, Scan
         return nullptr;
     }
     auto window = std::make_unique<Window>(settings, screen);
-    const std::string why = window->wait_until_open();
+    const std::string why = window->opening.wait(FIRST_ANSWER);
     if (why.empty())
         return window;
     why_not = {why, "check DISPLAY"};
+    if (window->opening.given_up())
+        (void)window.release(); // its thread's to the end of the process
     return nullptr;
 }
