@@ -474,6 +474,31 @@ TEST_F(Window, WithoutATerminalTheWindowIsTheConsole)
     }
 }
 
+// Launched the same way on a file that is not there: the window holds the
+// load error, whole, until a key, and the run ends as a failure.
+TEST_F(Window, WithoutATerminalALoadErrorStaysUntilAKey)
+{
+    XServer x(1280, 1024);
+    LiveProgram program({folder_ + "/missing.bmp"},
+                        {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "QUILVEN_VIDEO", "QUILVEN_SCREENSHOT",
+                         "QUILVEN_ASPECT", "QUILVEN_SCALE", "QUILVEN_FULLSCREEN"},
+                        folder_, Stdin::DEV_NULL);
+    const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
+    const WindowGeometry g = x.geometry(window);
+    const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
+    while (program.out().find("does not exist.\n") == std::string::npos && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string out = program.out();
+    EXPECT_NE(out.find("The file " + folder_ + "/missing.bmp does not exist."), std::string::npos) << out;
+    expect_text(x, {g.x, g.y, g.width, g.height},
+                rows_of_text(out + "\nPress a key or close the window to end."));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(x.name(window), "quilven") << "the window is still there, at the text";
+    x.key(window, "space");
+    EXPECT_EQ(program.wait(TIMEOUT_S), 2);
+    EXPECT_EQ(program.out(), out);
+}
+
 // The free-memory and free-stack figures differ from run to run.
 std::string without_figures(const std::string &out)
 {
