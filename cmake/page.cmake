@@ -11,7 +11,7 @@ target_link_options(quilven PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=[yield_to_page]
   -sMODULARIZE -sEXPORT_NAME=createQuilven
   -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432
-  -sEXPORTED_RUNTIME_METHODS=[FS,callMain]
+  -sEXPORTED_RUNTIME_METHODS=[FS,callMain,UTF8ToString]
   -sENVIRONMENT=web
   --pre-js ${PROJECT_SOURCE_DIR}/web/module.js
   --preload-file ${PROJECT_SOURCE_DIR}/samples@/samples)

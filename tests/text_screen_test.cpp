@@ -1,6 +1,6 @@
 // Mode 03h as the window shows it: the BIOS teletype writing the 80 x 25
-// screen, the console font read from its PSF file, and the cells drawn in
-// that font.
+// screen and keeping what scrolls off it, the console font read from its
+// PSF file, and the cells drawn in that font.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,23 +12,37 @@
 
 namespace {
 
-std::string row_text(int row)
+std::string trimmed(const char *cells)
 {
-    const std::string cells(vga::text_screen().cells[row], vga::TEXT_COLUMNS);
-    return cells.substr(0, cells.find_last_not_of(' ') + 1);
+    const std::string row(cells, vga::TEXT_COLUMNS);
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+std::string numbered_rows(int from, int to)
+{
+    std::string rows;
+    for (int i = from; i < to; ++i)
+        rows += "row " + std::to_string(i) + "\n";
+    return rows;
+}
+
+std::vector<std::string> row_names(int from, int to)
+{
+    std::vector<std::string> names;
+    for (int i = from; i < to; ++i)
+        names.push_back("row " + std::to_string(i));
+    return names;
 }
 
 TEST(Teletype, WritesMovesWrapsAndScrollsAsTheBiosDoes)
 {
     const std::string eighty(80, 'x');
-    std::string thirty_rows;
-    for (int i = 0; i < 30; ++i)
-        thirty_rows += "row " + std::to_string(i) + "\n";
     const struct {
         const char *what;
         std::string printed;
         std::vector<std::string> rows; // from the top; every other row blank
         int row, column;               // the cursor afterwards
+        std::vector<std::string> kept = {}; // the rows scrolled off, oldest first
     } cases[] = {
         {"text and a new line", "Hello\nyou", {"Hello", "you"}, 1, 3},
         {"carriage return overwrites", "abcdef\rXY", {"XYcdef"}, 0, 2},
@@ -37,13 +51,12 @@ TEST(Teletype, WritesMovesWrapsAndScrollsAsTheBiosDoes)
         {"bell rings nothing", "a\ab", {"ab"}, 0, 2},
         {"the 81st character on the next row", eighty + "y", {eighty, "y"}, 1, 1},
         {"a full row moves the cursor on by itself", eighty + "\n", {eighty, ""}, 2, 0},
-        {"the screen scrolls up from the last row",
-         thirty_rows,
-         {"row 6",  "row 7",  "row 8",  "row 9",  "row 10", "row 11", "row 12", "row 13",
-          "row 14", "row 15", "row 16", "row 17", "row 18", "row 19", "row 20", "row 21",
-          "row 22", "row 23", "row 24", "row 25", "row 26", "row 27", "row 28", "row 29"},
-         24,
-         0},
+        {"the screen scrolls up from the last row, its top rows kept", numbered_rows(0, 30), row_names(6, 30),
+         24, 0, row_names(0, 6)},
+        {"a wrapped row scrolls off whole", eighty + "y" + std::string(24, '\n'), {"y"}, 24, 0, {eighty}},
+        {"the last 25 rows scrolled off are kept", numbered_rows(0, 80), row_names(56, 80), 24, 0,
+         row_names(31, 56)},
+        {"the mode set clears the kept rows", "after", {"after"}, 0, 5},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -51,10 +64,14 @@ TEST(Teletype, WritesMovesWrapsAndScrollsAsTheBiosDoes)
         for (const char ch : c.printed)
             vga::teletype(ch);
         for (int row = 0; row < vga::TEXT_ROWS; ++row)
-            EXPECT_EQ(row_text(row), row < static_cast<int>(c.rows.size()) ? c.rows[row] : "")
+            EXPECT_EQ(trimmed(vga::text_screen().cells[row]),
+                      row < static_cast<int>(c.rows.size()) ? c.rows[row] : "")
                 << "row " << row;
         EXPECT_EQ(vga::text_screen().row, c.row);
         EXPECT_EQ(vga::text_screen().column, c.column);
+        ASSERT_EQ(vga::text_screen().kept, static_cast<int>(c.kept.size()));
+        for (size_t row = 0; row < c.kept.size(); ++row)
+            EXPECT_EQ(trimmed(vga::text_screen().scrolled[row]), c.kept[row]) << "kept row " << row;
     }
 }
 
@@ -162,26 +179,38 @@ TEST(TextToRgb, EachCellIsItsGlyphInLightGreyOnBlack)
     ConsoleFont font;
     ASSERT_TRUE(font.load(file.data(), file.size()));
 
-    vga::TextScreen text{};
-    for (int row = 0; row < vga::TEXT_ROWS; ++row)
-        for (int col = 0; col < vga::TEXT_COLUMNS; ++col)
-            text.cells[row][col] = static_cast<char>(32 + (row * 7 + col) % 95);
-    constexpr int PITCH_PIXELS = 650; // rows padded, as a texture's may be
-    std::vector<uint32_t> pixels(PITCH_PIXELS * 400, 0x12345678u);
-    text_to_rgb(text, font, pixels.data(), PITCH_PIXELS * 4);
-    int bad = 0;
-    for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < PITCH_PIXELS; ++x) {
-            const uint32_t got = pixels[y * PITCH_PIXELS + x];
-            if (x >= 640) {
-                bad += got != 0x12345678u;
-                continue;
+    // Picture row r shows the character 32 + (r * 7 + column) % 95 in every
+    // column: the rows kept above the screen first, then the screen's.
+    const auto character = [](int row, int col) { return static_cast<char>(32 + (row * 7 + col) % 95); };
+    for (const int kept : {0, 3, vga::TEXT_KEPT_ROWS}) {
+        SCOPED_TRACE(std::to_string(kept) + " rows kept");
+        vga::TextScreen text{};
+        text.kept = kept;
+        for (int row = 0; row < kept; ++row)
+            for (int col = 0; col < vga::TEXT_COLUMNS; ++col)
+                text.scrolled[row][col] = character(row, col);
+        for (int row = 0; row < vga::TEXT_ROWS; ++row)
+            for (int col = 0; col < vga::TEXT_COLUMNS; ++col)
+                text.cells[row][col] = character(kept + row, col);
+        const int height = (kept + 25) * 16;
+        ASSERT_EQ(text_height(text), height);
+        constexpr int PITCH_PIXELS = 650; // rows padded, as a texture's may be
+        std::vector<uint32_t> pixels(PITCH_PIXELS * (height + 1), 0x12345678u);
+        text_to_rgb(text, font, pixels.data(), PITCH_PIXELS * 4);
+        int bad = 0;
+        for (int y = 0; y <= height; ++y)
+            for (int x = 0; x < PITCH_PIXELS; ++x) {
+                const uint32_t got = pixels[y * PITCH_PIXELS + x];
+                if (x >= 640 || y == height) {
+                    bad += got != 0x12345678u;
+                    continue;
+                }
+                const int g = static_cast<unsigned char>(character(y / 16, x / 8));
+                const bool ink = ((g ^ (1 << (y % 16 % 8))) >> (7 - x % 8)) & 1;
+                bad += got != (ink ? 0xFFAAAAAAu : 0xFF000000u);
             }
-            const int g = 32 + (y / 16 * 7 + x / 8) % 95;
-            const bool ink = ((g ^ (1 << (y % 16 % 8))) >> (7 - x % 8)) & 1;
-            bad += got != (ink ? 0xFFAAAAAAu : 0xFF000000u);
-        }
-    EXPECT_EQ(bad, 0);
+        EXPECT_EQ(bad, 0);
+    }
 }
 
 } // namespace

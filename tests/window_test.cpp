@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bmp_writer.h"
+#include "platform/host/console_font.h"
 #include "live_program.h"
 #include "png_reader.h"
 #include "run_program.h"
@@ -387,33 +388,41 @@ TEST_F(Window, FullscreenLetterboxesAndAltEnterToggles)
     }
 }
 
-// Whether each cell of an 80 x 25 text screen shown in picture p has ink:
-// a light pixel at the middle of one of its 8 x 16 pixels (where the
-// smoothing to the window's size takes nothing from the neighbours).
-std::vector<std::string> inked_cells(const ScreenCapture &screen, const Picture &p)
+// The text a text screen of `rows` rows shows in picture p, read cell by
+// cell: the ink at the middle of each of its 8 x 16 pixels (where the
+// smoothing to the window's size takes less than half from a neighbour)
+// against the glyphs of the console font; '?' for a cell that is none of
+// them.
+std::vector<std::string> text_shown(const ScreenCapture &screen, const Picture &p, int rows)
 {
-    std::vector<std::string> rows;
-    for (int row = 0; row < 25; ++row) {
-        std::string cells;
+    const ConsoleFont &font = console_font();
+    std::vector<std::string> text;
+    for (int row = 0; row < rows; ++row) {
+        std::string line;
         for (int col = 0; col < 80; ++col) {
-            bool ink = false;
-            for (int y = 0; y < 16 && !ink; ++y)
-                for (int x = 0; x < 8 && !ink; ++x) {
+            ConsoleFont::Glyph seen{};
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 8; ++x) {
                     const uint8_t *rgb = screen.at(p.x + (2 * (col * 8 + x) + 1) * p.w / 1280,
-                                                   p.y + (2 * (row * 16 + y) + 1) * p.h / 800);
-                    ink = rgb[0] > 0x80 && rgb[1] > 0x80 && rgb[2] > 0x80;
+                                                   p.y + (2 * (row * 16 + y) + 1) * p.h / (32 * rows));
+                    if (rgb[0] > 0x55 && rgb[1] > 0x55 && rgb[2] > 0x55)
+                        seen[y] |= 0x80 >> x;
                 }
-            cells += ink ? '#' : '.';
+            char c = '?';
+            for (int a = ' '; a < 127; ++a)
+                if (font.glyph(static_cast<unsigned char>(a)) == seen)
+                    c = static_cast<char>(a);
+            line += c;
         }
-        rows.push_back(cells);
+        text.push_back(line);
     }
-    return rows;
+    return text;
 }
 
-// The screen as a PC's teletype leaves it after text: lines broken after 80
-// characters, the last 25 rows, '#' where a character that is not a space
-// stands.
-std::vector<std::string> cells_of_text(const std::string &text)
+// The rows a PC's teletype leaves after text printed since a clear, with
+// those kept above the screen: lines broken after 80 characters, padded with
+// spaces; at least the screen's 25, at most the last 50.
+std::vector<std::string> rows_of_text(const std::string &text)
 {
     std::vector<std::string> rows{""};
     for (const char c : text) {
@@ -423,22 +432,36 @@ std::vector<std::string> cells_of_text(const std::string &text)
         }
         if (rows.back().size() == 80)
             rows.emplace_back();
-        rows.back() += c == ' ' ? '.' : '#';
+        rows.back() += c;
     }
     if (rows.back().size() == 80)
         rows.emplace_back();
-    while (rows.size() > 25)
+    while (rows.size() > 50)
         rows.erase(rows.begin());
     for (std::string &row : rows)
-        row.resize(80, '.');
-    rows.resize(25, std::string(80, '.'));
+        row.resize(80, ' ');
+    if (rows.size() < 25)
+        rows.resize(25, std::string(80, ' '));
     return rows;
+}
+
+// Reads the window's text until it is want, for as long as a slow machine needs.
+void expect_text(const XServer &x, const Picture &p, const std::vector<std::string> &want)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
+    std::vector<std::string> seen = text_shown(x.capture(), p, static_cast<int>(want.size()));
+    while (seen != want && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        seen = text_shown(x.capture(), p, static_cast<int>(want.size()));
+    }
+    for (size_t row = 0; row < want.size(); ++row)
+        EXPECT_EQ(seen[row], want[row]) << "text row " << row;
 }
 
 // As from a desktop launcher: standard input /dev/null, or closed (which
 // must read as /dev/null: the X connection would otherwise take descriptor
-// 0 and be read as keys). The window shows the start-up lines and the help
-// screen as standard output has them, and stays at the prompt; a key in the
+// 0 and be read as keys). The window shows the help screen as standard
+// output has it, every row of it, and stays at the prompt; a key in the
 // window starts the loop, ESC in the window ends it, and the window then
 // holds the closing text, saying so on its last line, until a key.
 TEST_F(Window, WithoutATerminalTheWindowIsTheConsole)
@@ -454,16 +477,15 @@ TEST_F(Window, WithoutATerminalTheWindowIsTheConsole)
         const WindowGeometry g = x.geometry(window);
         const Picture picture{g.x, g.y, g.width, g.height};
         const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
-        while (program.out().find("to start...") == std::string::npos && Clock::now() < deadline)
+        while (!program.out().ends_with("to start...\n") && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const std::vector<std::string> want = cells_of_text(program.out());
-        std::vector<std::string> seen = inked_cells(x.capture(), picture);
-        while (seen != want && Clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            seen = inked_cells(x.capture(), picture);
-        }
-        for (int row = 0; row < 25; ++row)
-            EXPECT_EQ(seen[row], want[row]) << "text row " << row;
+        // The help screen, whole, as the text mode set before it left the
+        // screen: its title line wraps, so its second row is "ilven developers".
+        const std::string help = program.out().substr(program.out().rfind("QUILVEN 3.1 - "));
+        const std::vector<std::string> want = rows_of_text(help);
+        ASSERT_EQ(want.size(), 26u) << help; // 25 rows and the one the cursor is on
+        EXPECT_EQ(want[1], "ilven developers" + std::string(64, ' '));
+        expect_text(x, picture, want);
         const std::string at_prompt = program.out();
         EXPECT_TRUE(at_prompt.ends_with("to start...\n")) << at_prompt;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -478,19 +500,38 @@ TEST_F(Window, WithoutATerminalTheWindowIsTheConsole)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         // The text mode set before the closing text cleared the screen.
         const std::string out = program.out();
-        const std::vector<std::string> held = cells_of_text(
-            out.substr(out.rfind("QUILVEN 3.1 was written")) + "\nPress a key or close the window to end.");
-        seen = inked_cells(x.capture(), picture);
-        while (seen != held && Clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            seen = inked_cells(x.capture(), picture);
-        }
-        for (int row = 0; row < 25; ++row)
-            EXPECT_EQ(seen[row], held[row]) << "held text row " << row;
+        expect_text(x, picture,
+                    rows_of_text(out.substr(out.rfind("QUILVEN 3.1 was written")) +
+                                 "\nPress a key or close the window to end."));
         x.key(window, "space");
         expect_normal_end(program);
         EXPECT_EQ(program.err(), "");
     }
+}
+
+// Launched the same way on a file that is not there: the window holds the
+// load error, whole, until a key, and the run ends as a failure.
+TEST_F(Window, WithoutATerminalALoadErrorStaysUntilAKey)
+{
+    XServer x(1280, 1024);
+    LiveProgram program({folder_ + "/missing.bmp"},
+                        {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "QUILVEN_VIDEO", "QUILVEN_SCREENSHOT",
+                         "QUILVEN_ASPECT", "QUILVEN_SCALE", "QUILVEN_FULLSCREEN"},
+                        folder_, Stdin::DEV_NULL);
+    const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
+    const WindowGeometry g = x.geometry(window);
+    const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
+    while (program.out().find("does not exist.\n") == std::string::npos && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string out = program.out();
+    EXPECT_NE(out.find("The file " + folder_ + "/missing.bmp does not exist."), std::string::npos) << out;
+    expect_text(x, {g.x, g.y, g.width, g.height},
+                rows_of_text(out + "\nPress a key or close the window to end."));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(x.name(window), "quilven") << "the window is still there, at the text";
+    x.key(window, "space");
+    EXPECT_EQ(program.wait(TIMEOUT_S), 2);
+    EXPECT_EQ(program.out(), out);
 }
 
 // The free-memory and free-stack figures differ from run to run.

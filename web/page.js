@@ -1,7 +1,9 @@
 // The page around the program: it runs quilven (quilven.js) on a bundled
 // sample or on the user's own BMP, shows the screen on the canvas at each
-// animation frame, the console text beside it, and hands the page's keys to
-// the program, which translates them to PC codes as its window does.
+// animation frame (mode 13h, or the text screen as the window shows it) and
+// its title as the tab's, the console text beside it, a hint line that says
+// how the run stands, and hands the page's keys to the program, which
+// translates them to PC codes as its window does.
 'use strict';
 
 const canvas = document.getElementById('screen');
@@ -12,14 +14,17 @@ const screenshotButton = document.getElementById('screenshot');
 const restartButton = document.getElementById('restart');
 const fileInput = document.getElementById('file');
 const notes = document.getElementById('notes');
+const hint = document.getElementById('hint');
 
 const SAMPLE = 'samples/astronaut.bmp'; // as make run names it; the page's folder is /
 const ESCAPE_CLEAR = '\x1b[H\x1b[2J'; // a text mode set clears the screen
 
 let program = null; // the running module, null once it has ended
 let graphics = false;
+let pictured = false; // whether this run has drawn a picture
 let picture = null; // {name, bytes} of the user's BMP, or null for the sample
 let shots = 0;
+let lastShot = null; // the screenshot of the last picture of a run that has ended
 let transcript = ''; // everything the program has printed, clears included
 
 // ---- Console text, as a terminal shows it ------------------------------
@@ -34,20 +39,38 @@ function printText(text) {
   consoleText.textContent += text;
 }
 
+// The program's text onto its text screen, as the native console puts it
+// there: everything but the terminal's clear, which is the mode set's own.
+function toTextScreen(module, text) {
+  const bytes = Uint8Array.from(text.split(ESCAPE_CLEAR).join(''), (c) => c.charCodeAt(0) & 0xFF);
+  const size = module._page_console_size();
+  for (let at = 0; at < bytes.length; at += size) {
+    const part = bytes.subarray(at, at + size);
+    module.HEAPU8.set(part, module._page_console_buffer());
+    module._page_console_text(part.length);
+  }
+}
+
 // ---- The screen -----------------------------------------------------------
 
-const image = context.createImageData(320, 200);
-
-// A new screen from the program, when it has one: the canvas shows its
-// last picture of mode 13h, also through text mode.
+// A new screen from the program, when it has one, at its own size.
 function takeScreen() {
   const pixels = program._page_frame();
   if (pixels) {
+    const width = program._page_width(), height = program._page_height();
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    const image = context.createImageData(width, height);
     image.data.set(program.HEAPU8.subarray(pixels, pixels + image.data.length));
     context.putImageData(image, 0, 0);
+    document.title = program.UTF8ToString(program._page_title());
   }
   graphics = program._page_mode() === 0x13;
-  screenshotButton.disabled = !graphics;
+  canvas.classList.toggle('text', !graphics);
+  pictured = pictured || graphics;
+  screenshotButton.disabled = !graphics && !lastShot;
 }
 
 function refresh() {
@@ -71,6 +94,17 @@ function toggleFullscreen() {
     document.exitFullscreen();
   else
     monitor.requestFullscreen();
+}
+
+// How the run stands, the picture named as the user knows it.
+function showHint(state) {
+  const name = picture ? picture.name : SAMPLE.slice(SAMPLE.lastIndexOf('/') + 1);
+  const drop = 'drop an 8-bit BMP on the page to run quilven on your own picture.';
+  hint.textContent = {
+    running: 'quilven is running on ' + name + '. Press a key on the page; ' + drop,
+    ended: 'quilven has ended on ' + name + '. Run it again, or ' + drop,
+    failed: 'quilven could not run on ' + name + ' (the text says why): ' + drop,
+  }[state];
 }
 
 // ---- Keys --------------------------------------------------------------------
@@ -124,15 +158,21 @@ function start() {
   if (program)
     program.letGo(); // the one running never resumes, and its memory can go
   graphics = false;
+  pictured = false;
+  lastShot = null;
   consoleText.textContent = '';
   notes.textContent = '';
   transcript = '';
+  showHint('running');
   restartButton.hidden = true;
   screenshotButton.disabled = true;
   const path = picture ? '/home/' + picture.name.replace(/[^A-Za-z0-9._-]/g, '_') : SAMPLE;
   const module = {
     arguments: [path],
-    print: (line) => printText(line + '\n'),
+    print: (line) => {
+      printText(line + '\n');
+      toTextScreen(module, line + '\n');
+    },
     printErr: (line) => { // standard error: beside the screen, where the user reads it
       console.warn(line);
       notes.textContent += line + '\n';
@@ -141,14 +181,17 @@ function start() {
       if (picture)
         module.FS.writeFile(path, picture.bytes);
     }],
-    ended: () => {
+    ended: (status) => {
       if (program !== module)
         return;
       takeScreen(); // the last screen, published as the program set text mode
+      if (pictured)
+        lastShot = screenshot(); // kept for the button once the program is gone
       module.letGo();
       program = null;
       graphics = false;
-      screenshotButton.disabled = true;
+      screenshotButton.disabled = !lastShot;
+      showHint(status === 1 ? 'ended' : 'failed'); // 1: ESC; 2: a failure it has reported
       restartButton.hidden = false;
       restartButton.focus();
     },
@@ -165,11 +208,16 @@ function runOn(file) {
   });
 }
 
-function saveScreenshot() {
-  if (!program || !graphics)
-    return;
+// The PNG of the last picture the running program drew.
+function screenshot() {
   const at = program._page_screenshot();
-  const bytes = program.HEAPU8.slice(at, at + program._page_screenshot_size());
+  return program.HEAPU8.slice(at, at + program._page_screenshot_size());
+}
+
+function saveScreenshot() {
+  const bytes = program && graphics ? screenshot() : lastShot;
+  if (!bytes)
+    return;
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
   link.download = 'quilven-' + String(shots++).padStart(4, '0') + '.png';

@@ -8,6 +8,7 @@ Usage: page_test.py PAGE_DIR NATIVE_BINARY SOURCE_DIR
 """
 import base64
 import functools
+import gzip
 import http.server
 import io
 import os
@@ -57,6 +58,44 @@ def cut_short_bmp(width, height):
     return (struct.pack('<2sIHHI', b'BM', offset + len(pixels), 0, 0, offset) +
             struct.pack('<IiiHHIIiiII', 40, width, height, 1, 8, 0, width * height, 2835, 2835, 256, 0) +
             palette + pixels)
+
+
+def font_glyphs():
+    """The console font's glyph (16 row bytes) for each printable ASCII character: the first glyph
+    its Unicode table gives the character alone."""
+    with gzip.open('/usr/share/consolefonts/Lat15-VGA16.psf.gz') as f:
+        psf = f.read()
+    assert psf[:2] == b'\x36\x04' and psf[3] == 16
+    count = 512 if psf[2] & 1 else 256
+    glyphs, at = {}, 4 + count * 16
+    for g in range(count):
+        in_sequence = False
+        while True:
+            code = psf[at] | psf[at + 1] << 8
+            at += 2
+            if code == 0xFFFF:
+                break
+            in_sequence = in_sequence or code == 0xFFFE
+            if not in_sequence and 32 <= code < 127 and chr(code) not in glyphs:
+                glyphs[chr(code)] = psf[4 + g * 16:4 + g * 16 + 16]
+    return {bytes(glyph): c for c, glyph in glyphs.items()}
+
+
+def text_rows(text):
+    """The rows a PC's teletype leaves after text printed since a clear, with those kept above the
+    screen: lines broken after 80 characters, padded with spaces; at least 25, at most the last 50."""
+    rows = ['']
+    for c in text:
+        if c == '\n':
+            rows.append('')
+            continue
+        if len(rows[-1]) == 80:
+            rows.append('')
+        rows[-1] += c
+    if len(rows[-1]) == 80:
+        rows.append('')
+    rows = [row.ljust(80) for row in rows[-50:]]
+    return rows + [' ' * 80] * (25 - len(rows))
 
 
 def without_figures(text):
@@ -119,8 +158,9 @@ class Page(unittest.TestCase):
     def press(self, *keys):
         ActionChains(self.browser).send_keys(*keys).perform()
 
-    def drop(self, path, data=None):
-        """Drops the file on the page, as a file manager's drag does (data, or the file's bytes)."""
+    def drop(self, path, name=None, data=None):
+        """Drops the file on the page, as a file manager's drag does: path's bytes under its name, or
+        data under name."""
         if data is None:
             with open(os.path.join(SOURCE_DIR, path), 'rb') as f:
                 data = f.read()
@@ -130,7 +170,13 @@ class Page(unittest.TestCase):
             const files = new DataTransfer();
             files.items.add(new File([bytes], arguments[1], {type: 'image/bmp'}));
             document.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true}));""",
-                data, os.path.basename(path))
+                data, name or os.path.basename(path))
+
+    def hint(self):
+        return self.js("return document.getElementById('hint').textContent")
+
+    def title(self):
+        return self.js('return document.title')
 
     def in_graphics(self):
         return self.js('return graphics')
@@ -147,6 +193,30 @@ class Page(unittest.TestCase):
             return btoa(text);""")
         return numpy.frombuffer(base64.b64decode(data), dtype=numpy.uint8).reshape(200, 320, 3)
 
+    def canvas_text(self):
+        """The text the canvas shows, read cell by cell against the console font's glyphs ('?' for a
+        cell that is none)."""
+        data = self.js("""
+            const screen = document.getElementById('screen');
+            const pixels = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+            let text = '';
+            for (let i = 0; i < pixels.length; i += 4)
+                text += pixels[i] > 0x55 ? '1' : '0';
+            return [screen.width, screen.height, text];""")
+        width, height, ink = data
+        if width != 640:
+            return []
+        glyphs = font_glyphs()
+        rows = []
+        for row in range(height // 16):
+            line = ''
+            for col in range(80):
+                glyph = bytes(int(ink[(row * 16 + y) * 640 + col * 8:(row * 16 + y) * 640 + col * 8 + 8], 2)
+                              for y in range(16))
+                line += glyphs.get(glyph, '?')
+            rows.append(line)
+        return rows
+
     def canvas_settled(self):
         """The canvas once it has shown the same picture twice, a moment apart."""
         last = self.canvas()
@@ -157,6 +227,19 @@ class Page(unittest.TestCase):
                 return now
             last = now
         self.fail('the picture never settled')
+
+    def saved_screenshot(self):
+        """What the "Save screenshot" button saves, as the file's image."""
+        self.js("URL.createObjectURL = (blob) => { window.saved = blob; return 'data:,'; }")
+        self.browser.find_element('id', 'screenshot').click()
+        data = self.browser.execute_async_script("""
+            const done = arguments[0];
+            saved.arrayBuffer().then((buffer) => {
+                let text = '';
+                for (const b of new Uint8Array(buffer)) text += String.fromCharCode(b);
+                done(btoa(text));
+            });""")
+        return Image.open(io.BytesIO(base64.b64decode(data)))
 
     def assertSameView(self, page, picture, what):
         different = numpy.argwhere(numpy.any(page[VIEW] != picture[VIEW], axis=2))
@@ -205,7 +288,8 @@ class Page(unittest.TestCase):
                         {code: 'Escape', key} : {code: 'Key' + key, key: key.toLowerCase(), bubbles: true}));""",
                     list(method + 'ZZ') + ['Escape'])
             self.wait_for(self.ended)
-            self.assertSameView(self.canvas(), picture, method + ' Z, Z')
+            # The canvas shows the closing text; the button still saves the last picture.
+            self.assertSameView(numpy.array(self.saved_screenshot().convert('RGB')), picture, method + ' Z, Z')
 
     def test_method_and_filter_keys_match_native(self):
         # A still picture whatever the frame count (Y, then U: an eighth of
@@ -312,7 +396,7 @@ class Page(unittest.TestCase):
         data = cut_short_bmp(16000, 16000)
 
         def run(n):
-            self.drop('huge%d.bmp' % n, data)
+            self.drop(None, 'huge%d.bmp' % n, data)
             self.wait_for(lambda: 'Load image [/home/huge%d.bmp]' % n in self.transcript() and
                           'Press any key' in self.console())
 
@@ -338,21 +422,53 @@ class Page(unittest.TestCase):
         self.wait_for(self.in_graphics)
         self.press('y', 'u')
         shown = self.canvas_settled()
-        self.js("URL.createObjectURL = (blob) => { window.saved = blob; return 'data:,'; }")
-        self.browser.find_element('id', 'screenshot').click()
-        data = self.browser.execute_async_script("""
-            const done = arguments[0];
-            saved.arrayBuffer().then((buffer) => {
-                let text = '';
-                for (const b of new Uint8Array(buffer)) text += String.fromCharCode(b);
-                done(btoa(text));
-            });""")
-        png = Image.open(io.BytesIO(base64.b64decode(data)))
+        png = self.saved_screenshot()
         self.assertEqual((png.mode, png.size), ('P', (320, 200)))
         self.assertSameView(shown, numpy.array(png.convert('RGB')), 'screenshot')
 
+    def test_text_screen_title_and_hint_as_a_user_sees_them(self):
+        # On a 1366 x 768 screen: the help screen whole on the canvas in the
+        # console font, above the fold; the tab's title as the window's,
+        # through Z and P; the hint line through the run; after ESC the
+        # closing text on the canvas.
+        self.browser.set_window_size(1366, 768)
+        try:
+            self.open()
+            self.assertLessEqual(self.js('return innerHeight'), 768)
+            self.wait_for(lambda: self.canvas_text() == text_rows(self.console()))
+            bottom = self.js("return document.getElementById('screen').getBoundingClientRect().bottom")
+            self.assertLessEqual(bottom, self.js('return innerHeight'), 'the canvas is below the fold')
+            self.assertEqual(self.js('return scrollY'), 0)
+            self.assertEqual(self.title(), 'quilven')
+            self.assertIn('running on astronaut.bmp', self.hint())
+            self.press(' ')
+            self.wait_for(self.in_graphics)
+            self.press('z')
+            self.wait_for(lambda: re.fullmatch(r'quilven - I fixed point, no filter, [\d ]+ fps, pace off', self.title()))
+            self.press('p')
+            self.wait_for(lambda: re.fullmatch(
+                r'quilven - I fixed point, no filter, [\d ]+ fps, paced to the display; unpaced [\d ]+ fps', self.title()))
+            self.press(Keys.ESCAPE)
+            self.wait_for(self.ended)
+            self.wait_for(lambda: self.canvas_text() == text_rows(self.console()))
+            self.assertIn('Thanks for trying it.', self.console())
+            self.assertEqual(self.title(), 'quilven')
+            self.assertIn('has ended on astronaut.bmp', self.hint())
+        finally:
+            self.browser.set_window_size(1400, 1000)
+
+    def test_hint_names_the_users_own_file_when_it_fails(self):
+        self.open()
+        self.drop(None, 'my picture.bmp', b'BM not a picture')
+        self.wait_for(lambda: 'Load image [/home/my_picture.bmp]' in self.transcript() and self.ended())
+        self.assertIn('could not run on my picture.bmp', self.hint())
+        self.assertNotIn('/home/', self.hint())
+        self.wait_for(lambda: self.canvas_text() == text_rows(self.console()))
+
     def test_screen_is_four_by_three_in_whole_pixels(self):
-        # In the page, then fullscreen by the button, then back by Alt+Enter.
+        # The help screen's rows of text, smoothed, then mode 13h in sharp
+        # pixels: in the page, then fullscreen by the button, then back by
+        # Alt+Enter.
         self.open()
         shape = """
             const screen = document.getElementById('screen');
@@ -360,21 +476,25 @@ class Page(unittest.TestCase):
             return [screen.width, screen.height, box.width, box.height, getComputedStyle(screen).imageRendering,
                     document.fullscreenElement !== null];"""
 
-        def check(fullscreen):
+        def check(fullscreen, size, smoothing):
             width, height, shown_width, shown_height, rendering, full = self.js(shape)
-            self.assertEqual((width, height, rendering, full), (320, 200, 'pixelated', fullscreen))
+            self.assertEqual((width, height, rendering, full), size + (smoothing, fullscreen))
             self.assertEqual(shown_width * 3, shown_height * 4)
             self.assertEqual(shown_width % 320, 0)
 
-        check(False)
+        check(False, (640, 16 * len(text_rows(self.console()))), 'auto')
+        self.press(' ')
+        self.wait_for(self.in_graphics)
+        time.sleep(0.2)  # the canvas takes the picture at its next animation frame
+        check(False, (320, 200), 'pixelated')
         self.browser.find_element('id', 'fullscreen').click()
         self.wait_for(lambda: self.js('return document.fullscreenElement !== null'))
         time.sleep(0.2)  # the page fits the screen on the change's event, which follows
-        check(True)
+        check(True, (320, 200), 'pixelated')
         ActionChains(self.browser).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
         self.wait_for(lambda: self.js('return document.fullscreenElement === null'))
         time.sleep(0.2)
-        check(False)
+        check(False, (320, 200), 'pixelated')
 
 if __name__ == '__main__':
     unittest.main(argv=sys.argv[:1], verbosity=2)

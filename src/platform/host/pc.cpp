@@ -30,10 +30,14 @@ PC::~PC()
 
 void PC::hold_last_text()
 {
-    // Standard input at its end (/dev/null, closed) types nothing more.
-    const bool only_console = !PAGE_HOST && video->has_keyboard() && keys && keys->exhausted() &&
-                              !isatty(STDOUT_FILENO) && vga::mode() != vga::MODE_13H;
-    if (!only_console)
+    if (PAGE_HOST || !video->has_keyboard() || !keys || isatty(STDOUT_FILENO) || vga::mode() == vga::MODE_13H)
+        return;
+    // Standard input at its end (/dev/null, closed) types nothing more. A
+    // program that ends before it ever asked for a key (a file that does not
+    // load) has not read it yet: one look without waiting tells.
+    if (!keys->exhausted())
+        keys->poll(0);
+    if (!keys->exhausted())
         return;
     while (key_queue_waiting() && !key_queue_ended())
         key_queue_take(); // typed before this text was there to read

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+std::string display_title(const ScreenCopy &copy)
+{
+    const std::string name = DISPLAY_NAME;
+    return copy.mode == vga::MODE_13H && !copy.title.empty() ? name + " - " + copy.title : name;
+}
+
 Scanout::Scanout()
 {
     std::lock_guard guard(lock_);

@@ -30,6 +30,11 @@ struct ScreenCopy {
     std::string title;      // what the program last said it is doing (set_title)
 };
 
+// The title a display gives its window or tab: the program's name, and
+// while graphics mode is on show what the program last said it is doing.
+constexpr char DISPLAY_NAME[] = "quilven";
+std::string display_title(const ScreenCopy &copy);
+
 class Scanout {
 public:
     using Clock = std::chrono::steady_clock;

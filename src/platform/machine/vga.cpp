@@ -36,7 +36,10 @@ constexpr int64_t MIN_PERIOD_NS = 5'000'000, MAX_PERIOD_NS = 50'000'000;
 // would.
 constexpr int64_t RETRACE_NS = STANDARD_PERIOD_NS * 49 / 449;
 
-int64_t now_ns() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+int64_t now_ns()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 
 std::atomic<int64_t> last_sync_ns{now_ns()}; // the start of the last retrace a display set
 std::atomic<int64_t> period_ns{STANDARD_PERIOD_NS};
@@ -54,6 +57,11 @@ void next_row()
         ++text.row;
         return;
     }
+    if (text.kept == TEXT_KEPT_ROWS) {
+        std::memmove(text.scrolled[0], text.scrolled[1], sizeof text.scrolled - sizeof text.scrolled[0]);
+        --text.kept;
+    }
+    std::memcpy(text.scrolled[text.kept++], text.cells[0], TEXT_COLUMNS);
     std::memmove(text.cells[0], text.cells[1], sizeof text.cells - sizeof text.cells[0]);
     std::memset(text.cells[TEXT_ROWS - 1], ' ', TEXT_COLUMNS);
 }

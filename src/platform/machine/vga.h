@@ -24,10 +24,20 @@ struct Dac {
 constexpr int TEXT_COLUMNS = 80;
 constexpr int TEXT_ROWS = 25;
 
-// Mode 03h's screen: the character at each place, as written, and the cursor.
+// The rows the card keeps after they scroll off the top of the screen, up
+// to the next clear: as many again as the screen, so that a display can
+// show the screen with what scrolled off it, up to 50 rows, the most a VGA
+// shows in text.
+constexpr int TEXT_KEPT_ROWS = 25;
+
+// Mode 03h's screen: the character at each place, as written, and the
+// cursor; and the rows scrolled off it since the last mode set, the latest
+// last.
 struct TextScreen {
     char cells[TEXT_ROWS][TEXT_COLUMNS];
     int row, column;
+    char scrolled[TEXT_KEPT_ROWS][TEXT_COLUMNS];
+    int kept; // rows of scrolled in use
 };
 
 void port_write(uint16_t port, uint8_t value);
@@ -57,9 +67,10 @@ void set_mode(uint8_t mode);
 
 // The BIOS's teletype output (int 10h function 0Eh) as the C runtime's console
 // uses it: the character at the cursor, which moves on, to the next row after
-// the last column; the screen scrolls up from the last row. '\n' starts the
-// next row (the runtime writes it as CR LF), '\r' goes to the row's start,
-// '\b' one place back, '\t' on to the next multiple of 8; BEL rings nothing.
+// the last column; the screen scrolls up from the last row, its top row
+// kept. '\n' starts the next row (the runtime writes it as CR LF), '\r' goes
+// to the row's start, '\b' one place back, '\t' on to the next multiple of 8;
+// BEL rings nothing.
 void teletype(char c);
 
 } // namespace vga

@@ -1,6 +1,7 @@
-// In a page, what the program prints goes to the page's console block alone
-// (standard output, which the page shows as a terminal would): the page
-// draws no text screen, and its C library's stdout cannot be replaced.
+// In a page, what the program prints goes to standard output, which the page
+// shows in its console block as a terminal would and hands back to the
+// display for the text screen (host/page/display.cpp): its C library's
+// stdout cannot be replaced.
 #include "platform/host/console.h"
 
 Console::Console(Scanout &) : original_(stdout), stream_(nullptr)

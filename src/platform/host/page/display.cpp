@@ -1,5 +1,6 @@
-// The page's display: mode 13h on a canvas, the keys from the page's key
-// events, in a browser tab where the program runs on the page's own thread.
+// The page's display: the screen on a canvas (mode 13h, or the text screen
+// in the console font as the window shows it), its title as the tab's, the
+// keys from the page's key events, in a browser tab where the program runs on the page's own thread.
 //
 // The loop never returns to the browser, so the display takes its turn at
 // the frame's end (PC::frame_end) and yields to the browser there: at most 70 times a
@@ -17,11 +18,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "platform/host/console_font.h"
 #include "platform/host/frame_to_rgb.h"
 #include "platform/host/scanout.h"
 #include "platform/host/screenshot/screenshot.h"
+#include "platform/host/text_to_rgb.h"
 #include "platform/host/video_backend.h"
 #include "platform/host/keys/window_keys.h"
 #include "platform/machine/vga.h"
@@ -74,11 +78,19 @@ std::unique_ptr<VideoBackend> make_video_backend(const Settings &, Scanout &scan
 }
 
 // What the page calls: the picture as canvas pixels (red, green, blue,
-// alpha bytes), key events, and the screenshot file.
+// alpha bytes), the title, key events, and the screenshot file.
 extern "C" {
 
-// The last picture of mode 13h when the scanout has a newer screen, else
-// null; the canvas keeps the last picture through text mode.
+EMSCRIPTEN_KEEPALIVE int page_mode() { return shown.mode; }
+EMSCRIPTEN_KEEPALIVE int page_width() { return shown.mode == vga::MODE_13H ? vga::FRAME_WIDTH : TEXT_WIDTH; }
+EMSCRIPTEN_KEEPALIVE int page_height()
+{
+    return shown.mode == vga::MODE_13H ? vga::FRAME_HEIGHT : text_height(shown.text);
+}
+
+// The screen as canvas pixels when the scanout has a newer one, else null:
+// page_width() x page_height() of them, 320 x 200 in mode 13h, 640 wide and
+// 16 rows a text row in text mode.
 EMSCRIPTEN_KEEPALIVE const uint32_t *page_frame()
 {
     if (!screen)
@@ -86,14 +98,39 @@ EMSCRIPTEN_KEEPALIVE const uint32_t *page_frame()
     screen->refresh(); // the page's animation frame is the display's refresh
     if (!screen->take(shown, seen, Clock::now()))
         return nullptr;
-    static uint32_t pixels[vga::FRAME_BYTES];
-    frame_to_rgb(shown.frame.data(), shown.dac, shown.mask, pixels, vga::FRAME_WIDTH * 4);
-    for (uint32_t &p : pixels) // 0xAARRGGBB to the bytes R, G, B, A
-        p = (p & 0xFF00FF00u) | (p >> 16 & 0xFF) | (p & 0xFF) << 16;
+    static uint32_t pixels[TEXT_WIDTH * (vga::TEXT_ROWS + vga::TEXT_KEPT_ROWS) * ConsoleFont::HEIGHT];
+    if (shown.mode == vga::MODE_13H)
+        frame_to_rgb(shown.frame.data(), shown.dac, shown.mask, pixels, vga::FRAME_WIDTH * 4);
+    else
+        text_to_rgb(shown.text, console_font(), pixels, TEXT_WIDTH * 4);
+    const int count = page_width() * page_height();
+    for (int i = 0; i < count; ++i) // 0xAARRGGBB to the bytes R, G, B, A
+        pixels[i] = (pixels[i] & 0xFF00FF00u) | (pixels[i] >> 16 & 0xFF) | (pixels[i] & 0xFF) << 16;
     return pixels;
 }
 
-EMSCRIPTEN_KEEPALIVE int page_mode() { return shown.mode; }
+// The tab's title, as the window's (a C string until the next call).
+EMSCRIPTEN_KEEPALIVE const char *page_title()
+{
+    static std::string title;
+    title = display_title(shown);
+    return title.c_str();
+}
+
+// What the program prints reaches the page as standard output, which the
+// page hands back here a part at a time (at most page_console_size() bytes
+// in page_console_buffer(), then page_console_text(n)) for the BIOS
+// teletype to put on the text screen, as the native console does itself.
+char console_part[4096];
+
+EMSCRIPTEN_KEEPALIVE char *page_console_buffer() { return console_part; }
+EMSCRIPTEN_KEEPALIVE int page_console_size() { return sizeof console_part; }
+
+EMSCRIPTEN_KEEPALIVE void page_console_text(int n)
+{
+    if (screen)
+        screen->write_text(console_part, static_cast<size_t>(n));
+}
 
 EMSCRIPTEN_KEEPALIVE void page_key_down(int scancode, int sym, int mod)
 {

@@ -38,7 +38,6 @@ constexpr auto REFRESH = std::chrono::microseconds(1000000 / 70); // the VGA's r
 // A display's first answer comes within a second even over a slow
 // forwarded connection.
 constexpr auto FIRST_ANSWER = std::chrono::seconds(5);
-const char NAME[] = "quilven";
 
 class Window final : public VideoBackend {
 public:
@@ -69,7 +68,7 @@ private:
     uint64_t seen_ = 0;   // the scanout's count of it
     bool redraw_ = true;  // the window needs the picture again
     bool closed_ = false; // the close button was pressed: hidden, drawing nothing
-    std::string title_ = NAME;
+    std::string title_ = DISPLAY_NAME;
     std::thread thread_; // last: starts when the rest is there
 };
 
@@ -184,8 +183,9 @@ std::string Window::open()
         std::fprintf(stderr, "quilven: QUILVEN_SCALE=%d does not fit the screen (%d x %d); using %d\n",
                      settings_.scale, room.w, room.h, scale);
     const Size shape = picture_shape(settings_.aspect);
-    window_.reset(SDL_CreateWindow(NAME, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shape.w * scale,
-                                   shape.h * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    window_.reset(SDL_CreateWindow(DISPLAY_NAME, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   shape.w * scale, shape.h * scale,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (window_)
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_)
@@ -202,9 +202,7 @@ std::string Window::open()
 // The program's own words beside the name while it draws frames.
 void Window::show_title()
 {
-    const std::string title = shown_.mode == vga::MODE_13H && !shown_.title.empty()
-                                  ? std::string(NAME) + " - " + shown_.title
-                                  : std::string(NAME);
+    const std::string title = display_title(shown_);
     if (title != title_) {
         title_ = title;
         SDL_SetWindowTitle(window_.get(), title_.c_str());

@@ -8,8 +8,9 @@
 
 bool WindowCanvas::make_picture(Source &source, Size size)
 {
-    if (source.picture)
+    if (source.picture && source.size.w == size.w && source.size.h == size.h)
         return true;
+    source.size = size;
     source.picture.reset(
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.w, size.h));
     if (!source.picture)
@@ -17,6 +18,7 @@ bool WindowCanvas::make_picture(Source &source, Size size)
     SDL_SetTextureScaleMode(source.picture.get(), SDL_ScaleModeNearest);
     source.prescaled.reset();
     source.factors = {0, 0};
+    out_ = {0, 0}; // fitted anew at the next draw
     return true;
 }
 
@@ -32,7 +34,8 @@ bool WindowCanvas::show(const ScreenCopy &copy)
 {
     const bool graphics = copy.mode == vga::MODE_13H;
     Source &source = graphics ? graphics_ : text_;
-    const Size size = graphics ? Size{vga::FRAME_WIDTH, vga::FRAME_HEIGHT} : Size{TEXT_WIDTH, TEXT_HEIGHT};
+    const Size size =
+        graphics ? Size{vga::FRAME_WIDTH, vga::FRAME_HEIGHT} : Size{TEXT_WIDTH, text_height(copy.text)};
     if (!make_picture(source, size))
         return false;
     void *pixels = nullptr;
@@ -47,7 +50,6 @@ bool WindowCanvas::show(const ScreenCopy &copy)
     if (current_ != &source)
         out_ = {0, 0}; // fitted anew at the next draw
     current_ = &source;
-    current_size_ = size;
     return true;
 }
 
@@ -88,7 +90,7 @@ void WindowCanvas::draw()
     if (picture && (out.w != out_.w || out.h != out_.h)) {
         // Asked every time: a window resized without a window manager may
         // say so only here.
-        fit(*current_, current_size_, out);
+        fit(*current_, current_->size, out);
         out_ = out;
     }
     if (picture && current_->prescaled && SDL_SetRenderTarget(renderer_, current_->prescaled.get()) == 0) {

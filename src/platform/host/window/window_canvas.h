@@ -1,9 +1,9 @@
 // The window's picture: a screen copy turned into 32-bit pixels (through
 // the DAC in mode 13h, through the console font in text mode), uploaded into
-// a streaming texture of the mode's size, each pixel repeated a whole number
-// of times into a prescale texture, and that drawn, smoothed, into the
-// largest area of the picture's shape the window has room for, black around
-// it. Whole-pixel repeats before the smoothing give every row and column the
+// a streaming texture of the picture's size (made anew when the text grows),
+// each pixel repeated a whole number of times into a prescale texture, and
+// that drawn, smoothed, into the largest area of the picture's shape the
+// window has room for, black around it. Whole-pixel repeats before the smoothing give every row and column the
 // same height and width at any window size, where plain nearest sampling
 // would mix rows of 4 and 5 pixels; smoothing then blends only where two
 // rows meet.
@@ -41,6 +41,7 @@ private:
         Sdl<SDL_Texture> picture;   // what the card shows, one texel a pixel
         Sdl<SDL_Texture> prescaled; // picture with each pixel repeated; none where not needed
         Size factors{0, 0};
+        Size size{0, 0}; // the picture's
     };
 
     bool make_picture(Source &source, Size size);
@@ -50,6 +51,5 @@ private:
     const bool aspect_;
     Source graphics_, text_;
     Source *current_ = nullptr; // the source show filled last
-    Size current_size_{0, 0};
     Size out_{0, 0}; // the output size the prescale was made for
 };
