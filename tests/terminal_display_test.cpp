@@ -293,6 +293,8 @@ TEST(TerminalDisplay, ImagesAreTheScreenshot)
             EXPECT_EQ(last.cols, 80);
             EXPECT_EQ(last.rows, 25);
             ASSERT_EQ(last.payload.size(), size_t{320 * 200 * 3});
+            // Deflated (o=z): the picture's few colours in large areas take a fraction of its pixels' bytes.
+            EXPECT_LT(last.sent, last.payload.size() / 2);
             Picture shown{last.w, last.h, {}};
             for (size_t i = 0; i < last.payload.size(); i += 3)
                 shown.rgb.push_back(static_cast<uint8_t>(last.payload[i]) << 16 |
