@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The terminal display at the far end of a link: quilven in a
 pseudo-terminal of COLS x ROWS cells (--cells, 200x60 by default) that
-declares 24-bit colour, a relay that holds up to 4 MB between the pty and the
+declares 24-bit colour (or, --colour 256, has no COLORTERM), a relay that holds up to 4 MB between the pty and the
 far end (what sshd's channel window and TCP's buffers hold between a program
 and a remote terminal), and a far end that takes the bytes at a fixed rate
 and answers queries as a terminal does when it reaches them (device
@@ -11,9 +11,11 @@ For each link rate: key Z, a few seconds, then ESC. Prints a Markdown table
 of the pictures and bytes a second that reached the far end while the
 picture turned, the time from ESC until the closing text reached the far
 end, and the loop's own frame rate (the overlay's number in the screenshot
-the program writes on leaving graphics mode).
+the program writes on leaving graphics mode); then where a picture's bytes
+go (colours, cursor moves, repeats, the blocks, spaces, the rest).
 
 usage: link_fps.py BUILD_DIR [--rates unlimited,1000000,250000] [--seconds N] [--cells COLSxROWS]
+                   [--colour 24bit|256]
 
 Needs Debian's python3-pil.
 """
@@ -51,6 +53,8 @@ class Link:
         self.tail = b""  # the far end's last bytes, for what spans two pieces
         self.frames = []  # when each picture began at the far end
         self.taken = []  # (when, bytes) the far end took
+        self.window = None  # (start, end): the bytes taken then are kept in kept
+        self.kept = bytearray()
         self.closing_at = None
         self.open = True
         threading.Thread(target=self.relay, daemon=True).start()
@@ -93,6 +97,8 @@ class Link:
         skip = len(self.tail)
         self.frames += [now] * (joined.count(FRAME) - self.tail.count(FRAME))
         self.taken.append((now, len(data)))
+        if self.window and self.window[0] <= now < self.window[1]:
+            self.kept += data
         for query in QUERY.finditer(joined):
             if query.end() <= skip:
                 continue
@@ -116,11 +122,30 @@ class Link:
         os.close(self.master)
 
 
-def run_link(program, sample, rate, seconds, cells):
+# Where a picture's bytes go, by what they draw.
+PARTS = [("colours", re.compile(rb"\x1b\[[0-9;]*m")), ("moves", re.compile(rb"\x1b\[[0-9;]*[HC]")),
+         ("repeats", re.compile(rb"\x1b\[[0-9]*b")), ("half blocks", re.compile("[\u2580\u2584\u2588]".encode())),
+         ("spaces", re.compile(rb" "))]
+
+
+def breakdown(data):
+    """The bytes of each part, and the rest (questions, synchronised output, the status line)."""
+    parts = {}
+    for name, pattern in PARTS:
+        parts[name] = sum(len(m) for m in pattern.findall(data))
+        data = pattern.sub(b"", data)
+    parts["other"] = len(data)
+    return parts
+
+
+def run_link(program, sample, rate, seconds, cells, colour):
     with tempfile.TemporaryDirectory() as scratch:
         png = os.path.join(scratch, "screen.png")
-        env = dict(os.environ, QUILVEN_VIDEO="terminal", QUILVEN_SCREENSHOT=png, COLORTERM="truecolor",
-                   TERM="xterm-256color", QUILVEN_TERMINAL="blocks", QUILVEN_ASPECT="off")
+        env = dict(os.environ, QUILVEN_VIDEO="terminal", QUILVEN_SCREENSHOT=png, TERM="xterm-256color",
+                   QUILVEN_TERMINAL="blocks", QUILVEN_ASPECT="off")
+        env.pop("COLORTERM", None)
+        if colour == "24bit":
+            env["COLORTERM"] = "truecolor"
         link = Link(*cells, rate)
 
         def controlling_terminal():
@@ -135,6 +160,7 @@ def run_link(program, sample, rate, seconds, cells):
         os.write(link.master, b"Z")
         time.sleep(1)
         start = time.monotonic()
+        link.window = (start, start + seconds)
         time.sleep(seconds)
         end = time.monotonic()
         os.write(link.master, b"\x1b")
@@ -145,7 +171,9 @@ def run_link(program, sample, rate, seconds, cells):
         run.wait(timeout=60)
         link.close()
         fps, bps = link.between(start, end)
-        return fps, bps, closing, read_overlay(png, digit_glyphs()) if os.path.exists(png) else "no screenshot"
+        pictures = link.kept.count(FRAME)
+        parts = {name: n / max(1, pictures) for name, n in breakdown(bytes(link.kept)).items()}
+        return fps, bps, closing, read_overlay(png, digit_glyphs()) if os.path.exists(png) else "no screenshot", parts
 
 
 def main():
@@ -155,17 +183,28 @@ def main():
     parser.add_argument("--seconds", type=float, default=4)
     parser.add_argument("--sample", default=os.path.join(SOURCE, "samples/astronaut.bmp"))
     parser.add_argument("--cells", default="200x60")
+    parser.add_argument("--colour", choices=["24bit", "256"], default="24bit")
     args = parser.parse_args()
     cells = tuple(int(n) for n in args.cells.split("x"))
-    print("| link | pictures/s at the far end | bytes/s | ESC until the closing text shows | loop fps (overlay) |")
-    print("|---|---:|---:|---:|---:|")
+    print("| link | pictures/s at the far end | bytes/s | bytes/picture | ESC until the closing text shows "
+          "| loop fps (overlay) |")
+    print("|---|---:|---:|---:|---:|---:|")
+    rows = []
     for name in args.rates.split(","):
         rate = None if name == "unlimited" else int(name)
-        fps, bps, closing, loop = run_link(os.path.join(args.build, "quilven"), args.sample, rate, args.seconds,
-                                           cells)
+        fps, bps, closing, loop, parts = run_link(os.path.join(args.build, "quilven"), args.sample, rate,
+                                                  args.seconds, cells, args.colour)
         label = "unlimited" if rate is None else f"{rate / 1e6:g} MB/s ({rate * 8 / 1e6:g} Mbit/s)"
         shown = f"{closing:.2f} s" if closing is not None else "never"
-        print(f"| {label} | {fps:.1f} | {bps / 1e6:.2f} MB | {shown} | {loop} |", flush=True)
+        print(f"| {label} | {fps:.1f} | {bps / 1e6:.2f} MB | {sum(parts.values()) / 1e3:.1f} kB | {shown} "
+              f"| {loop} |", flush=True)
+        rows.append((label, parts))
+    print()
+    names = [name for name, _ in PARTS] + ["other"]
+    print("| link | bytes/picture | " + " | ".join(names) + " |")
+    print("|---|" + "---:|" * (len(names) + 1))
+    for label, parts in rows:
+        print(f"| {label} | {sum(parts.values()):.0f} | " + " | ".join(f"{parts[n]:.0f}" for n in names) + " |")
 
 
 if __name__ == "__main__":

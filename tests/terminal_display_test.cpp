@@ -226,8 +226,10 @@ TEST(TerminalDisplay, WithoutDirectColourThePaletteHasTheNearestColours)
     s.type("\033");
     const int status = s.wait_exit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(s.output.find("\033[38;2;"), std::string::npos);
-    EXPECT_EQ(s.output.find("\033[48;2;"), std::string::npos);
+    // Asked whether it takes 24-bit colour, this terminal did not answer.
+    EXPECT_NE(s.output.find("\033P$qm\033\\"), std::string::npos);
+    const std::string picture = s.output.substr(s.output.find(ENTER_PICTURE));
+    EXPECT_EQ(picture.find("8;2;"), std::string::npos) << "a direct colour";
 
     const Picture shown = Decoded(s.output, 320, 101).last, expected = screenshot(shot);
     ASSERT_EQ(shown.rgb.size(), expected.rgb.size());
@@ -255,6 +257,23 @@ TEST(TerminalDisplay, WithoutDirectColourThePaletteHasTheNearestColours)
             ++wrong;
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// Without COLORTERM, a terminal that gives back the direct colour it was
+// set to (DECRQSS), as one with 24-bit colour does, gets the picture's own
+// colours.
+TEST(TerminalDisplay, WithoutColortermATerminalThatTakesDirectColourGetsIt)
+{
+    const std::string shot = temp_path("asked.png");
+    PtyStart start = display_start(shot, {320, 101}, {"QUILVEN_ASPECT=off", "COLORTERM=", "TERM=xterm-256color"});
+    start.answers_sgr = true;
+    PtySession s(start);
+    ASSERT_TRUE(start_picture(s)) << s.output;
+    spin_a_while(s);
+    s.type("\033");
+    const int status = s.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_TRUE(same_picture(Decoded(s.output, 320, 101).last, screenshot(shot)));
 }
 
 // Where the terminal shows images, the picture is real pixels: a sixel
@@ -293,6 +312,8 @@ TEST(TerminalDisplay, ImagesAreTheScreenshot)
             EXPECT_EQ(last.cols, 80);
             EXPECT_EQ(last.rows, 25);
             ASSERT_EQ(last.payload.size(), size_t{320 * 200 * 3});
+            // Deflated (o=z): the picture's few colours in large areas take a fraction of its pixels' bytes.
+            EXPECT_LT(last.sent, last.payload.size() / 2);
             Picture shown{last.w, last.h, {}};
             for (size_t i = 0; i < last.payload.size(); i += 3)
                 shown.rgb.push_back(static_cast<uint8_t>(last.payload[i]) << 16 |

@@ -59,6 +59,34 @@ TEST_P(TerminalLink, EscReachesTheFarEndSoonAndPicturesKeepComing)
     EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
+// Paced to the display, the loop waits for the retrace between frames; the
+// far end's answers still count when they come, so a fast link gets the
+// whole picture, as with pace off.
+TEST(TerminalLinkPaced, AFastLinkGetsTheWholePicture)
+{
+    PtyStart start;
+    start.env = {"QUILVEN_VIDEO=terminal", "QUILVEN_TERMINAL=blocks", "COLORTERM=truecolor", "QUILVEN_ASPECT=off",
+                 "QUILVEN_PACE=display"};
+    start.size = {COLS, ROWS};
+    PtySession session(start);
+    {
+        FarLink link(session, COLS, ROWS, 1e9, FarAnswers::AT_ONCE);
+        ASSERT_GE(link.seconds_until(PROMPT, 30), 0);
+        link.type("x");
+        pause_s(0.3);
+        link.type("Z");
+        pause_s(3);
+        const std::string status = link.screen_text(ROWS - 1);
+        EXPECT_NE(status.find("paced"), std::string::npos) << status;
+        EXPECT_EQ(status.find("slow link"), std::string::npos) << status;
+        EXPECT_GE(link.pictures_in_last(1), 10);
+        link.type("\033");
+        EXPECT_GE(link.seconds_until(CLOSING, 30), 0);
+    }
+    const int status = session.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, TerminalLink,
                          testing::Values(FarAnswers::AT_ONCE, FarAnswers::NEVER, FarAnswers::TWICE,
                                          FarAnswers::CUT_SHORT, FarAnswers::SPLIT));

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -120,6 +121,7 @@ PtySession::PtySession(const PtyStart &start)
     winsize ws = window_size(start.size);
     if (openpty(&master_, &slave, name, nullptr, &ws) != 0)
         fail("openpty");
+    answers_sgr_ = start.answers_sgr;
     slave_name_ = name;
     tcgetattr(slave, &before_);
     int report[2] = {-1, -1};
@@ -179,12 +181,31 @@ void PtySession::read_some(int timeout_ms)
     char buffer[4096];
     const ssize_t n = read(master_, buffer, sizeof buffer);
     if (n > 0) {
-        const size_t from = output.size() >= 2 ? output.size() - 2 : 0;
+        const size_t before = output.size();
         output.append(buffer, static_cast<size_t>(n));
-        // Device attributes, as a VT220-style terminal answers them.
-        static const char answer[] = "\033[?62;22c";
-        for (size_t at = output.find("\033[c", from); at != std::string::npos; at = output.find("\033[c", at + 1))
-            (void)!write(master_, answer, sizeof answer - 1);
+        // Device attributes, as a VT220-style terminal answers them, and the
+        // SGR's colours (the last 24-bit foreground set), in the order asked.
+        static const std::string attributes = "\033[?62;22c", sgr = "\033P$qm\033\\";
+        // The next question from `from` on that the bytes just read end.
+        const auto next = [&](const std::string &question, size_t from) {
+            const size_t fresh = before + 1 > question.size() ? before + 1 - question.size() : 0;
+            return output.find(question, std::max(from, fresh));
+        };
+        size_t at = 0;
+        for (;;) {
+            const size_t da = next("\033[c", at), rq = answers_sgr_ ? next(sgr, at) : std::string::npos;
+            if (da == std::string::npos && rq == std::string::npos)
+                break;
+            std::string answer = attributes;
+            if (rq < da) {
+                const size_t set = output.rfind("\033[38;2;", rq);
+                const std::string colour =
+                    set == std::string::npos ? "0" : output.substr(set + 2, output.find('m', set) - set - 2);
+                answer = "\033P1$r" + colour + "m\033\\";
+            }
+            (void)!write(master_, answer.data(), answer.size());
+            at = std::min(da, rq) + 1;
+        }
     }
     else if (n < 0 && errno == EIO) // the program's side is closed: nothing to wait for
         usleep(static_cast<useconds_t>(timeout_ms) * 1000);

@@ -2,7 +2,8 @@
 // own), started the ways a user starts it: the test reads what it prints,
 // types keys, sends signals, and looks at the terminal's modes and at the
 // program's processor time from outside. It answers device attributes
-// requests as a terminal does, once it reads them.
+// requests as a terminal does, once it reads them, and, where asked to, a
+// request for the SGR (DECRQSS) as a terminal with 24-bit colour does.
 #pragma once
 #include <sys/types.h>
 #include <termios.h>
@@ -36,6 +37,7 @@ struct PtyStart {
     std::vector<int> ignored;      // signals it inherits as ignored
     std::string shell_before;      // run by sh first, in the same process (ulimit ...)
     PtySize size;
+    bool answers_sgr = false; // DECRQSS m: the colours last set, back
 };
 
 class PtySession {
@@ -75,6 +77,7 @@ private:
     void read_some(int timeout_ms);
 
     int master_ = -1;
+    bool answers_sgr_ = false;
     pid_t child_ = -1;   // what the test started
     pid_t program_ = -1; // quilven itself (the child's child for SHELL_JOB)
     std::string slave_name_;

@@ -1,5 +1,7 @@
 #include "terminal_screen.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
@@ -65,6 +67,30 @@ std::string base64_decode(const std::string &text)
             out += static_cast<char>(bits >> count & 0xFF);
         }
     }
+    return out;
+}
+
+// A payload deflated by zlib (o=z), as it was before; empty when it is no
+// zlib stream.
+std::string inflated(const std::string &deflated)
+{
+    std::string out;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return out;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(deflated.data()));
+    z.avail_in = static_cast<uInt>(deflated.size());
+    char piece[1 << 16];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef *>(piece);
+        z.avail_out = sizeof piece;
+        status = inflate(&z, Z_NO_FLUSH);
+        out.append(piece, sizeof piece - z.avail_out);
+    }
+    inflateEnd(&z);
+    if (status != Z_STREAM_END)
+        out.clear();
     return out;
 }
 
@@ -412,8 +438,11 @@ void TerminalScreen::kitty(const std::string &body)
         }
         return 0;
     };
-    const KittyImage image{
-        base64_decode(kitty_payload_), key('f'), key('s'), key('v'), col_, row_, key('c'), key('r')};
+    std::string payload = base64_decode(kitty_payload_);
+    if (("," + kitty_keys_ + ",").find(",o=z,") != std::string::npos)
+        payload = inflated(payload);
+    const KittyImage image{payload, key('f'), key('s'), key('v'), col_, row_, key('c'), key('r'),
+                           kitty_payload_.size()};
     if (!image.payload.empty())
         kitty_.push_back(image);
     kitty_payload_.clear();

@@ -24,6 +24,7 @@ struct KittyImage {
     int format, w, h;    // its keys f, s and v: 24 for RGB pixels, w x h of them
     int col, row;        // the cell it was placed at
     int cols, rows;      // the cells it covers
+    size_t sent;         // the payload's bytes as they came, in base64
 };
 
 class TerminalScreen {

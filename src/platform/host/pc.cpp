@@ -87,13 +87,32 @@ void PC::set_video_mode(uint8_t mode)
     }
 }
 
+// While the program waits (for the retrace, for the timer), standard input
+// is still read, as a PC's keyboard interrupt would take keys meanwhile: a
+// terminal's answers to the display's questions then count when they came,
+// not at the next frame's end, and at most every millisecond.
+void PC::read_while_waiting()
+{
+    if (!keys || keys->exhausted())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_waiting_read_ < std::chrono::milliseconds(1))
+        return;
+    last_waiting_read_ = now;
+    keys->poll(0);
+}
+
 // A page's refresh comes only between its turns, so a program that polls
 // for the retrace gives the page one at each read that finds none.
 uint8_t PC::read_port(uint16_t port)
 {
     const uint8_t value = port_bus_read(port);
-    if (PAGE_HOST && port == vga::INPUT_STATUS && !(value & vga::STATUS_RETRACE))
-        video->spin();
+    if (port == vga::INPUT_STATUS && !(value & vga::STATUS_RETRACE)) {
+        if (PAGE_HOST)
+            video->spin();
+        else
+            read_while_waiting();
+    }
     return value;
 }
 
@@ -103,6 +122,7 @@ void PC::halt()
 {
     if (!PAGE_HOST) {
         pit::wait_for_tick();
+        read_while_waiting();
         return;
     }
     using namespace std::chrono;

@@ -14,8 +14,9 @@
 // - set_video_mode: the BIOS mode set, with what leaving graphics brings
 //   (the screenshot, a display handing the terminal back, the notes again);
 // - read_port: a port read, where a page takes its turn while the program
-//   polls the retrace;
-// - halt: the CPU at rest until the timer's next interrupt.
+//   polls the retrace, and standard input is read meanwhile;
+// - halt: the CPU at rest until the timer's next interrupt (standard input
+//   read after it).
 // When the window is the only console (standard input at its end and
 // standard output no terminal, as from a desktop launcher), power-off in
 // text mode first holds the
@@ -25,6 +26,7 @@
 // In a browser page the page is display and keyboard at once, and the timer,
 // having no thread there, ticks at the frame's end.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -59,6 +61,8 @@ struct PC {
 
 private:
     void hold_last_text();
+    void read_while_waiting();
+    std::chrono::steady_clock::time_point last_waiting_read_{};
 
 public:
 

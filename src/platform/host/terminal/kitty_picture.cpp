@@ -2,6 +2,9 @@
 // 320 x 200, which the terminal stretches to the cells of the picture's
 // place. Every frame that changed replaces the one image (id 1) in its one
 // placement, so the terminal keeps a single picture however long it runs.
+// The pixels go deflated by zlib (o=z), a fraction of their size.
+#include <zlib.h>
+
 #include <cstring>
 
 #include "platform/host/frame_to_rgb.h"
@@ -54,6 +57,13 @@ public:
             rgb_ += static_cast<char>(c >> 8 & 0xFF);
             rgb_ += static_cast<char>(c & 0xFF);
         }
+        uLongf size = compressBound(static_cast<uLong>(rgb_.size()));
+        deflated_.resize(size);
+        if (compress2(reinterpret_cast<Bytef *>(deflated_.data()), &size,
+                      reinterpret_cast<const Bytef *>(rgb_.data()), static_cast<uLong>(rgb_.size()),
+                      Z_BEST_SPEED) != Z_OK)
+            return;
+        deflated_.resize(size);
         if (clear_) {
             out += "\033[0m\033[2J";
             clear_ = false;
@@ -61,11 +71,11 @@ public:
         append_cursor_to(out, place_.col, place_.row);
         // Raw payload in pieces of at most CHUNK bytes once in base64.
         const size_t piece = CHUNK / 4 * 3;
-        for (size_t at = 0; at < rgb_.size(); at += piece) {
-            const size_t n = std::min(piece, rgb_.size() - at);
+        for (size_t at = 0; at < deflated_.size(); at += piece) {
+            const size_t n = std::min(piece, deflated_.size() - at);
             out += "\033_G";
             if (at == 0) {
-                out += "a=T,f=24,s=";
+                out += "a=T,f=24,o=z,s=";
                 append_number(out, vga::FRAME_WIDTH);
                 out += ",v=";
                 append_number(out, vga::FRAME_HEIGHT);
@@ -75,8 +85,8 @@ public:
                 append_number(out, place_.rows);
                 out += ',';
             }
-            out += at + n < rgb_.size() ? "m=1;" : "m=0;";
-            append_base64(out, rgb_, at, n);
+            out += at + n < deflated_.size() ? "m=1;" : "m=0;";
+            append_base64(out, deflated_, at, n);
             out += "\033\\";
         }
     }
@@ -86,7 +96,8 @@ private:
     ImagePlace place_{};
     std::unique_ptr<ScreenCopy> last_ = std::make_unique<ScreenCopy>();
     bool have_last_ = false, clear_ = true;
-    std::string rgb_; // the frame's pixels, three bytes each
+    std::string rgb_;      // the frame's pixels, three bytes each
+    std::string deflated_; // and deflated
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 
 #include "platform/host/display_notes.h"
 #include "platform/host/settings.h"
@@ -15,6 +16,12 @@ namespace {
 // ask_terminal adds come back last.
 constexpr char QUESTIONS[] = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\\033[16t";
 constexpr int ANSWER_WAIT_MS = 1000; // a slow link's round trip; a terminal answers at once
+// Whether the terminal takes 24-bit colour, where its environment does not
+// say (SSH passes no COLORTERM on): a direct colour set and asked back
+// (DECRQSS of the SGR), then the colours put back. A terminal that takes it
+// answers with the colour as set; one that does not, with the palette's
+// colour it chose instead, or nothing.
+constexpr char COLOUR_QUESTION[] = "\033[38;2;1;2;3m\033P$qm\033\\\033[0m";
 
 bool ends_with(const std::string &s, const char *end)
 {
@@ -31,6 +38,14 @@ bool direct_colour_announced()
 }
 
 } // namespace
+
+bool direct_colour_from_answers(const std::string &answers)
+{
+    // ESC P 1 $ r, the SGR's parameters (38;2;1;2;3, or 38:2::1:2:3 and the
+    // like with colons), m.
+    static const std::regex direct("\033P1\\$r[0-9;:]*38[;:]2[;:]+([0-9]*:)?1[;:]2[;:]3m");
+    return std::regex_search(answers, direct);
+}
 
 TerminalKind kind_from_answers(const std::string &answers)
 {
@@ -79,16 +94,24 @@ TerminalChoice choose_terminal(const Settings &settings, StdinKeys &keys)
 {
     TerminalChoice choice{TerminalKind::BLOCKS, direct_colour_announced(), settings.aspect, false, {80, 24, 10, 20}};
     const std::string &asked = settings.terminal;
-    if (asked == "blocks")
+    const std::string colour_question = choice.direct_colour ? "" : COLOUR_QUESTION;
+    if (asked == "blocks") {
+        if (!colour_question.empty()) {
+            const std::string answers = keys.ask_terminal(colour_question, ANSWER_WAIT_MS);
+            choice.silent = answers.empty();
+            choice.direct_colour = direct_colour_from_answers(answers);
+        }
         return choice;
+    }
     if (asked == "sixel")
         choice.kind = TerminalKind::SIXEL;
     else if (asked == "kitty")
         choice.kind = TerminalKind::KITTY;
     else if (!asked.empty() && asked != "auto")
         display_note("QUILVEN_TERMINAL=" + visible_value(asked) + " is not known (" + env_variable(Env::TERMINAL).values + "); using auto");
-    const std::string answers = keys.ask_terminal(QUESTIONS, ANSWER_WAIT_MS);
+    const std::string answers = keys.ask_terminal(colour_question + QUESTIONS, ANSWER_WAIT_MS);
     choice.silent = answers.empty();
+    choice.direct_colour = choice.direct_colour || direct_colour_from_answers(answers);
     if (choice.kind == TerminalKind::BLOCKS)
         choice.kind = answers.empty() && env_value(Env::TERM) == "xterm-kitty" ? TerminalKind::KITTY
                                                                       : kind_from_answers(answers);

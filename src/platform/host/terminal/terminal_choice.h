@@ -20,13 +20,17 @@ struct TerminalChoice {
 };
 
 // Asks the terminal (when standard input is the terminal), reads the
-// environment, and says in a display note what it could not follow.
+// environment, and says in a display note what it could not follow. Where
+// the environment does not announce 24-bit colour, the terminal is asked
+// whether it takes it.
 TerminalChoice choose_terminal(const Settings &settings, StdinKeys &keys);
 
 // What the terminal's answers to the display's questions (a kitty graphics
 // query, the cell size, the device attributes) say it shows best, and the
 // cell size in pixels they give (0 x 0 when none).
 TerminalKind kind_from_answers(const std::string &answers);
+// Whether they say that a direct colour set was taken as it was.
+bool direct_colour_from_answers(const std::string &answers);
 void cell_size_from_answers(const std::string &answers, int &cell_w, int &cell_h);
 
 std::unique_ptr<TerminalPicture> make_terminal_picture(const TerminalChoice &choice);
