@@ -44,10 +44,31 @@ int64_t now_ns()
 std::atomic<int64_t> last_sync_ns{now_ns()}; // the start of the last retrace a display set
 std::atomic<int64_t> period_ns{STANDARD_PERIOD_NS};
 
+// The start of the last retrace at or before now, and whether it is still
+// under way.
+int64_t last_retrace_start(int64_t now)
+{
+    const int64_t sync = last_sync_ns.load(std::memory_order_relaxed);
+    const int64_t period = period_ns.load(std::memory_order_relaxed);
+    const int64_t since = now - sync;
+    return since >= 0 ? now - since % period : sync - period;
+}
+
+// The start of the last retrace a read of the status register has shown.
+// A host may preempt the reader for longer than a retrace lasts, which a
+// program on a PC never is: the first read after a retrace began shows it,
+// however late, so a program waiting for each retrace misses none.
+std::atomic<int64_t> shown_retrace_ns{0};
+
 bool in_retrace()
 {
-    const int64_t since = now_ns() - last_sync_ns.load(std::memory_order_relaxed);
-    return since >= 0 && since % period_ns.load(std::memory_order_relaxed) < RETRACE_NS;
+    const int64_t now = now_ns();
+    const int64_t start = last_retrace_start(now);
+    if (start > shown_retrace_ns.load(std::memory_order_relaxed)) {
+        shown_retrace_ns.store(start, std::memory_order_relaxed);
+        return true;
+    }
+    return now - start < RETRACE_NS;
 }
 
 void next_row()
