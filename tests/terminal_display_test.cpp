@@ -101,11 +101,12 @@ testing::AssertionResult same_picture(const Picture &shown, const Picture &expec
 }
 
 // The terminal display in a terminal of size, drawing colour symbols in
-// 24-bit colour unless more says otherwise.
+// 24-bit colour unless more says otherwise, the whole picture however fast
+// the test's terminal takes it in (under a sanitizer, slowly).
 PtyStart display_start(const std::string &shot, PtySize size, const std::vector<std::string> &more = {})
 {
     PtyStart start;
-    start.env = {"QUILVEN_VIDEO=terminal", "QUILVEN_TERMINAL=blocks", "COLORTERM=truecolor",
+    start.env = {"QUILVEN_VIDEO=terminal", "QUILVEN_TERMINAL=blocks", "COLORTERM=truecolor", "QUILVEN_SLOW_LINK=whole",
                  "QUILVEN_SCREENSHOT=" + shot};
     start.env.insert(start.env.end(), more.begin(), more.end());
     start.size = size;
@@ -434,7 +435,7 @@ TEST(TerminalDisplay, InTmuxByDefaultWithoutDisplay)
 {
     const std::string shot = temp_path("tmux.png");
     TmuxPane pane({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QUILVEN_VIDEO", "-u",
-                   "QUILVEN_TERMINAL", "COLORTERM=truecolor", "QUILVEN_ASPECT=off",
+                   "QUILVEN_TERMINAL", "COLORTERM=truecolor", "QUILVEN_ASPECT=off", "QUILVEN_SLOW_LINK=whole",
                    "QUILVEN_SCREENSHOT=" + shot, QUILVEN_BINARY, SAMPLE},
                   320, 101);
     std::string help;

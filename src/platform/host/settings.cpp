@@ -30,6 +30,10 @@ constexpr EnvVariable TABLE[] = {
      "the frame loop's pace at start (key P cycles it): unpaced, one frame per picture the display shows "
      "(headless: 70 a second), or no faster than the 486 of the closing text",
      "off", true},
+    {"QUILVEN_SLOW_LINK", "smaller, whole",
+     "(terminal) over a link too slow for 10 pictures a second: a smaller picture, or the whole one "
+     "always, fewer of them, the last shown however long it takes",
+     "smaller", true},
     {"DISPLAY", "", "the X display the window opens on", "no X display", false},
     {"WAYLAND_DISPLAY", "", "the Wayland display the window opens on", "no Wayland display", false},
     {"COLORTERM", "", "truecolor or 24bit: the terminal display draws in 24-bit colour",
@@ -101,6 +105,7 @@ Settings read_settings()
                      visible_value(scale).c_str(), MAX_SCALE);
     s.fullscreen = choice(Env::FULLSCREEN, 1) == 0; // 1, 0
     s.pace = choice(Env::PACE, 0);
+    s.whole_on_slow_link = choice(Env::SLOW_LINK, 0) == 1; // smaller, whole
     return s;
 }
 

@@ -19,6 +19,7 @@ enum class Env {
     FULLSCREEN,
     KERNELS,
     PACE,
+    SLOW_LINK,
     // The system's, read as they stand.
     DISPLAY,
     WAYLAND_DISPLAY,
@@ -49,6 +50,9 @@ struct Settings {
     // QUILVEN_PACE: the frame loop's pace at start, by its place in the
     // values: 0 off, 1 display, 2 486.
     int pace = 0;
+    // QUILVEN_SLOW_LINK: "whole" keeps the terminal's picture whole over a
+    // slow link, the last one included; "smaller" (the default) does not.
+    bool whole_on_slow_link = false;
 };
 
 // A scale larger than this is no whole number the window takes.

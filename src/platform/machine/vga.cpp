@@ -129,8 +129,13 @@ void vertical_sync()
 {
     const int64_t now = now_ns();
     const int64_t period = now - last_sync_ns.exchange(now, std::memory_order_relaxed);
-    period_ns.store(period >= MIN_PERIOD_NS && period <= MAX_PERIOD_NS ? period : STANDARD_PERIOD_NS,
-                    std::memory_order_relaxed);
+    if (period < MIN_PERIOD_NS || period > MAX_PERIOD_NS)
+        return; // a display's first refresh, or one after a pause: the period stays
+    // A display that ran late once catches up with a short period, which
+    // would retrace again before its next refresh: the period follows the
+    // refreshes' average instead of the last gap.
+    const int64_t average = period_ns.load(std::memory_order_relaxed);
+    period_ns.store(average + (period - average) / 8, std::memory_order_relaxed);
 }
 
 uint8_t *frame_buffer() { return memory; }

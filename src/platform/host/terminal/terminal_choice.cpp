@@ -92,7 +92,8 @@ void cell_size_from_answers(const std::string &answers, int &cell_w, int &cell_h
 
 TerminalChoice choose_terminal(const Settings &settings, StdinKeys &keys)
 {
-    TerminalChoice choice{TerminalKind::BLOCKS, direct_colour_announced(), settings.aspect, false, {80, 24, 10, 20}};
+    TerminalChoice choice{TerminalKind::BLOCKS, direct_colour_announced(), settings.aspect, false, {80, 24, 10, 20},
+                          settings.whole_on_slow_link};
     const std::string &asked = settings.terminal;
     const std::string colour_question = choice.direct_colour ? "" : COLOUR_QUESTION;
     if (asked == "blocks") {

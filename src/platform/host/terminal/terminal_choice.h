@@ -17,6 +17,7 @@ struct TerminalChoice {
     bool aspect;        // QUILVEN_ASPECT: 4:3, or square pixels
     bool silent;        // asked at start-up, the terminal did not answer
     TerminalSize size;  // the terminal's own report; where it has none, 80 x 24 cells of 10 x 20 pixels
+    bool whole_on_slow_link = false; // QUILVEN_SLOW_LINK=whole
 };
 
 // Asks the terminal (when standard input is the terminal), reads the

@@ -46,9 +46,12 @@ constexpr char LEAVE_KITTY_SCREEN[] =
 // How long the display waits at a time, so that it sees the end coming.
 constexpr Clock::duration WAIT_SLICE = std::chrono::milliseconds(50);
 // How long leaving the picture waits for the far end to catch up before the
-// last picture; one it has not caught up with by then is not sent, since the
-// main screen replaces it at once.
-constexpr auto LAST_PICTURE_WAIT = std::chrono::milliseconds(100);
+// last picture (a picture in flight over a slow link, 2 Mbit/s, is through
+// by then); one it has not caught up with by then is not sent, since the
+// main screen replaces it at once. QUILVEN_SLOW_LINK=whole waits longer, so
+// that the last picture is shown over any link that still answers.
+constexpr auto LAST_PICTURE_WAIT = std::chrono::milliseconds(300);
+constexpr auto LAST_WHOLE_PICTURE_WAIT = std::chrono::seconds(5);
 // The picture rate below which the colour symbols' picture is made smaller.
 constexpr double SLOW_LINK_PICTURES = 10;
 // Terminals that know it show a frame whole, never half drawn.
@@ -70,8 +73,9 @@ TerminalSize terminal_size(const TerminalSize &fallback)
 
 class TerminalDisplay final : public VideoBackend {
 public:
-    TerminalDisplay(const TerminalChoice &choice, Scanout &screen, AnswerCount &answers, bool asks)
-        : choice_(choice), screen_(screen), pace_(answers, asks && !choice.silent), asks_(asks)
+    TerminalDisplay(const TerminalChoice &choice, Scanout &screen, StdinKeys &keys)
+        : choice_(choice), screen_(screen), keys_(keys),
+          pace_(keys.answers(), keys.reads_terminal() && !choice.silent), asks_(keys.reads_terminal())
     {
         start_thread();
     }
@@ -90,15 +94,22 @@ public:
     // so that what it showed last is what a screenshot keeps.
     void leave_graphics() override
     {
-        for (const auto until = Clock::now() + LAST_PICTURE_WAIT; !far_end_ready_.load() && Clock::now() < until;)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // The far end's answers come in on standard input, which only this
+        // thread reads.
+        // Once caught up, the far end takes the last picture, even should the
+        // display's thread send one more of its own first.
+        const auto wait = choice_.whole_on_slow_link ? LAST_WHOLE_PICTURE_WAIT : LAST_PICTURE_WAIT;
+        bool caught_up = far_end_ready_.load();
+        for (const auto until = Clock::now() + wait; !caught_up && Clock::now() < until;
+             caught_up = far_end_ready_.load())
+            keys_.poll(2);
         std::lock_guard<std::mutex> hold(lock_);
         if (picture_) {
             screen_.last_picture();
             ScreenCopy last;
             uint64_t none = 0;
-            if (far_end_ready_.load() && screen_.take(last, none, Scanout::Clock::now()))
-                show(last);
+            if (caught_up && screen_.take(last, none, Scanout::Clock::now()))
+                show(last, true);
             leave_picture();
         }
         handed_back_ = true;
@@ -107,12 +118,16 @@ public:
 private:
     void start_thread();
     void run();
-    void show(const ScreenCopy &copy); // with lock_ held
+    // With lock_ held. The display's thread then paces the picture shown;
+    // the last one, shown as graphics end, needs no pace.
+    bool show(const ScreenCopy &copy, bool last = false);
+    void paced(Clock::time_point begun); // the display's thread, after show
     void fit();                        // with lock_ held
     void leave_picture();              // with lock_ held, or the thread ended
 
     const TerminalChoice choice_;
     Scanout &screen_;
+    StdinKeys &keys_;
     FarEndPace pace_; // the display's thread only, but for leave_graphics, when that has stopped
     const bool asks_; // a question after each picture: the terminal answers on standard input
     std::atomic<bool> far_end_ready_{false}; // the pace lets the next picture go
@@ -175,7 +190,8 @@ void TerminalDisplay::run()
                     take_screen_change();
                     fit();
                 }
-                show(copy);
+                if (show(copy))
+                    paced(refresh);
             }
         }
         if (last)
@@ -195,24 +211,27 @@ void TerminalDisplay::fit()
 // Sends what changed, the status line, and the question that paces the
 // next picture; the smaller picture where the link cannot carry this one 10
 // times a second, the whole one again once it can.
-void TerminalDisplay::show(const ScreenCopy &copy)
+bool TerminalDisplay::show(const ScreenCopy &copy, bool last)
 {
     if (take_screen_change())
         fit();
-    const Clock::time_point begun = Clock::now();
     out_.assign(BEGIN_FRAME);
     picture_->draw(copy, out_);
     status_.draw(copy.title, slow_ ? copy.title + " - slow link: a smaller picture" : copy.title, out_);
     if (out_.size() == sizeof BEGIN_FRAME - 1)
-        return; // nothing changed
+        return false; // nothing changed
     out_ += END_FRAME;
-    if (asks_ && !stopping_.load())
+    if (asks_ && !last && !stopping_.load())
         out_ += PICTURE_QUESTION;
-    if (!write_picture(out_.data(), out_.size()))
-        return;
+    return write_picture(out_.data(), out_.size());
+}
+
+void TerminalDisplay::paced(Clock::time_point begun)
+{
     pace_.sent(out_.size(), begun);
     far_end_ready_.store(false);
-    if (choice_.kind == TerminalKind::BLOCKS && pace_.answering() && pace_.rate() > 0) {
+    if (choice_.kind == TerminalKind::BLOCKS && !choice_.whole_on_slow_link && pace_.answering() &&
+        pace_.rate() > 0) {
         picture_bytes_ = picture_bytes_ == 0 ? out_.size() : 0.8 * picture_bytes_ + 0.2 * out_.size();
         const double whole = picture_bytes_ * (slow_ ? 4.0 : 1.0); // a quarter of the cells when smaller
         const bool slow = pace_.rate() < SLOW_LINK_PICTURES * whole;
@@ -242,5 +261,5 @@ std::unique_ptr<VideoBackend> make_terminal_backend(const Settings &settings, Sc
         return nullptr;
     }
     const TerminalChoice choice = choose_terminal(settings, keys);
-    return std::make_unique<TerminalDisplay>(choice, screen, keys.answers(), keys.reads_terminal());
+    return std::make_unique<TerminalDisplay>(choice, screen, keys);
 }
