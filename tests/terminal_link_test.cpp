@@ -30,10 +30,7 @@ class TerminalLink : public testing::TestWithParam<FarAnswers> {};
 
 TEST_P(TerminalLink, EscReachesTheFarEndSoonAndPicturesKeepComing)
 {
-    PtyStart start;
-    start.env = {"QUILVEN_VIDEO=terminal", "QUILVEN_TERMINAL=blocks", "COLORTERM=truecolor", "QUILVEN_ASPECT=off"};
-    start.size = {COLS, ROWS};
-    PtySession session(start);
+    PtySession session(link_start(COLS, ROWS));
     {
         FarLink link(session, COLS, ROWS, RATE, GetParam());
         ASSERT_GE(link.seconds_until(PROMPT, 30), 0);
@@ -64,10 +61,8 @@ TEST_P(TerminalLink, EscReachesTheFarEndSoonAndPicturesKeepComing)
 // whole picture, as with pace off.
 TEST(TerminalLinkPaced, AFastLinkGetsTheWholePicture)
 {
-    PtyStart start;
-    start.env = {"QUILVEN_VIDEO=terminal", "QUILVEN_TERMINAL=blocks", "COLORTERM=truecolor", "QUILVEN_ASPECT=off",
-                 "QUILVEN_PACE=display"};
-    start.size = {COLS, ROWS};
+    PtyStart start = link_start(COLS, ROWS);
+    start.env.push_back("QUILVEN_PACE=display");
     PtySession session(start);
     {
         FarLink link(session, COLS, ROWS, 1e9, FarAnswers::AT_ONCE);

@@ -26,6 +26,7 @@
 #include "png_reader.h"
 #include "run_program.h"
 #include "temp_files.h"
+#include "window_card.h"
 #include "x_server.h"
 
 namespace {
@@ -34,39 +35,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int TIMEOUT_S = 120; // generous: CI machines can be slow
 const char CLOSING[] = "Psst. Testing out the original code";
-
-// The card this suite shows: every palette entry a different colour with its
-// two low bits set (the loader drops them), index 0 bright blue so that the
-// picture's background never looks like the black around it, and a pattern
-// that tells rows, columns and their direction apart.
-uint8_t card_index(int row, int col) { return static_cast<uint8_t>(row * 5 + col * 3 + row / 16 * 17); }
-int red6(int k) { return k & 63; }
-int green6(int k) { return (k >> 6) * 20 + 3; }
-int blue6(int k) { return 63 - (k & 63); }
-
-IndexedImage window_card()
-{
-    IndexedImage image;
-    image.width = image.height = 256;
-    for (int r = 0; r < 256; ++r)
-        for (int c = 0; c < 256; ++c)
-            image.pixels.push_back(card_index(r, c));
-    for (int k = 0; k < 256; ++k) {
-        image.bgr0_palette[4 * k] = static_cast<uint8_t>(blue6(k) << 2 | 2);
-        image.bgr0_palette[4 * k + 1] = static_cast<uint8_t>(green6(k) << 2 | 1);
-        image.bgr0_palette[4 * k + 2] = static_cast<uint8_t>(red6(k) << 2 | 3);
-        image.bgr0_palette[4 * k + 3] = 0;
-    }
-    return image;
-}
-
-// What the monitor shows for index k: the 6-bit value with its top two bits
-// repeated below.
-std::array<uint8_t, 3> card_colour(int k)
-{
-    const auto eight = [](int v) { return static_cast<uint8_t>(v * 4 + v / 16); };
-    return {eight(red6(k)), eight(green6(k)), eight(blue6(k))};
-}
 
 // Frame pixels whose index these tests know without the program: after X
 // (any key starts) and Y (scale 1, angle 0, no spin) the view window shows
@@ -86,24 +54,6 @@ int known_index(int col, int row)
 
 // The frames-per-second figure changes once a second: not compared.
 bool fps_figure(int col, int row) { return row < 8 && col < 48; }
-
-struct Picture {
-    int x, y, w, h; // where the 320 x 200 frame is on the screen
-};
-
-// The screen pixel that shows the middle of frame pixel (col, row).
-const uint8_t *sample(const ScreenCapture &screen, const Picture &p, int col, int row)
-{
-    return screen.at(p.x + (2 * col + 1) * p.w / 640, p.y + (2 * row + 1) * p.h / 400);
-}
-
-bool near(const uint8_t *rgb, const std::array<uint8_t, 3> &want)
-{
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(rgb[i] - want[i]) > 1)
-            return false;
-    return true;
-}
 
 // Frame pixels for which colour_of gives a colour that the screen does not
 // show at that pixel's middle.

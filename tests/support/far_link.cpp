@@ -24,8 +24,22 @@ void write_all(int fd, const std::string &bytes)
 
 } // namespace
 
+PtyStart link_start(int cols, int rows)
+{
+    PtyStart start;
+    start.env = {"QUILVEN_VIDEO=terminal", "QUILVEN_TERMINAL=blocks", "COLORTERM=truecolor", "QUILVEN_ASPECT=off"};
+    start.size = {cols, rows};
+    return start;
+}
+
 FarLink::FarLink(PtySession &session, int cols, int rows, double bytes_per_second, FarAnswers answers)
     : session_(session), rate_(bytes_per_second), answers_(answers), screen_(cols, rows),
+      thread_([this] { run(); })
+{
+}
+
+FarLink::FarLink(PtySession &session, double bytes_per_second, int to, int from)
+    : session_(session), rate_(bytes_per_second), answers_(FarAnswers::NEVER), to_(to), from_(from), screen_(1, 1),
       thread_([this] { run(); })
 {
 }
@@ -52,6 +66,7 @@ void FarLink::run()
     double owed = 0;
     while (!stop_.load()) {
         next += TICK;
+        pass_back();
         for (;;) {
             pollfd pfd{fd, POLLIN, 0};
             if (held_.size() >= HOLDS || poll(&pfd, 1, 0) <= 0 || !(pfd.revents & POLLIN))
@@ -83,9 +98,14 @@ void FarLink::reach(const std::string &bytes)
         std::lock_guard<std::mutex> hold(lock_);
         from = seen_.size() >= sizeof PICTURE ? seen_.size() - (sizeof PICTURE - 2) : 0;
         seen_ += bytes;
-        screen_.feed(bytes);
+        if (to_ < 0)
+            screen_.feed(bytes);
         for (size_t at = seen_.find(PICTURE, from); at != std::string::npos; at = seen_.find(PICTURE, at + 1))
             pictures_.push_back(Clock::now());
+    }
+    if (to_ >= 0) {
+        write_all(to_, bytes);
+        return;
     }
     const int fd = session_.terminal_side();
     from = std::max(from, seen_.size() - bytes.size() >= sizeof REQUEST - 2 ? seen_.size() - bytes.size() - (sizeof REQUEST - 2) : 0);
@@ -104,6 +124,18 @@ void FarLink::reach(const std::string &bytes)
             }
             break;
         }
+    }
+}
+
+void FarLink::pass_back()
+{
+    for (pollfd pfd{from_, POLLIN, 0}; from_ >= 0 && poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLIN);) {
+        char buffer[4096];
+        const ssize_t n = read(from_, buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        std::lock_guard<std::mutex> hold(sending_);
+        write_all(session_.terminal_side(), std::string(buffer, static_cast<size_t>(n)));
     }
 }
 

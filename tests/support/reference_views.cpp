@@ -32,17 +32,21 @@ Steps fixed_steps(float scale, float angle)
     return {truncated_step(std::cos(a) * 65536.0 * scale), truncated_step(std::sin(a) * 65536.0 * scale)};
 }
 
-Positions fixed_positions(Steps s)
+Pos fixed_position(Steps s, int x, int y)
 {
     auto wrap = [](int64_t p) { return static_cast<int32_t>(static_cast<uint32_t>(p)); };
+    const int64_t dx = x - 100, dy = y - 100;
+    const int64_t u = 0x800000 + dx * s.cos_step + dy * s.sin_step;
+    const int64_t v = 0x800000 - dx * s.sin_step + dy * s.cos_step;
+    return {wrap(u) / 65536.0L, wrap(v) / 65536.0L};
+}
+
+Positions fixed_positions(Steps s)
+{
     Positions pos(N * N);
-    for (int64_t y = 0; y < N; ++y)
-        for (int64_t x = 0; x < N; ++x) {
-            const int64_t dx = x - 100, dy = y - 100;
-            const int64_t u = 0x800000 + dx * s.cos_step + dy * s.sin_step;
-            const int64_t v = 0x800000 - dx * s.sin_step + dy * s.cos_step;
-            pos[y * N + x] = {wrap(u) / 65536.0L, wrap(v) / 65536.0L};
-        }
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x)
+            pos[y * N + x] = fixed_position(s, x, y);
     return pos;
 }
 
@@ -87,15 +91,18 @@ Positions mathematical_reference(float scale, float angle)
     return pos;
 }
 
+uint8_t texel_at(const uint8_t *texture, Pos p)
+{
+    const bool inside = p.u >= 0 && p.u < 256 && p.v >= 0 && p.v < 256;
+    return inside
+               ? texture[static_cast<int>(std::floor(p.v)) * TEXTURE_SIZE + static_cast<int>(std::floor(p.u))]
+               : 0;
+}
+
 Window texels_at(const uint8_t *texture, const Positions &pos)
 {
     Window w(N * N);
-    for (int i = 0; i < N * N; ++i) {
-        const long double u = pos[i].u, v = pos[i].v;
-        const bool inside = u >= 0 && u < 256 && v >= 0 && v < 256;
-        w[i] = inside
-                   ? texture[static_cast<int>(std::floor(v)) * TEXTURE_SIZE + static_cast<int>(std::floor(u))]
-                   : 0;
-    }
+    for (int i = 0; i < N * N; ++i)
+        w[i] = texel_at(texture, pos[i]);
     return w;
 }

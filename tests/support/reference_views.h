@@ -29,7 +29,9 @@ struct Steps {
 // The truncated 16.16 steps; a product off the int32 range or NaN gives
 // 0x80000000, the conversion the fixed-point method documents.
 Steps fixed_steps(float scale, float angle);
-// The closed form per pixel in 64 bits, then wrapped to the 32-bit register.
+// The closed form per pixel in 64 bits, then wrapped to the 32-bit register:
+// view-window pixel (x, y)'s, and every pixel's.
+Pos fixed_position(Steps s, int x, int y);
 Positions fixed_positions(Steps s);
 
 Positions fixed_reference(float scale, float angle);
@@ -37,5 +39,7 @@ Positions float_reference(float scale, float angle);
 Positions mathematical_reference(float scale, float angle);
 
 // The picture these positions give: the texel of texture (256 x 256, row 0
-// on top) containing each, 0 outside [0, 256) on either axis (NaN included).
+// on top) containing each, 0 outside [0, 256) on either axis (NaN included):
+// one position's, and every pixel's.
+uint8_t texel_at(const uint8_t *texture, Pos p);
 Window texels_at(const uint8_t *texture, const Positions &pos);

@@ -236,6 +236,42 @@ ScreenCapture XServer::capture() const
     return parse_ppm(run({"import", "-window", "root", "-depth", "8", "ppm:-"}));
 }
 
+std::vector<ScreenCapture> XServer::captures(const std::string &window, const WindowGeometry &part, int count,
+                                             std::chrono::milliseconds apart) const
+{
+    Connection x(display_);
+    const Window id = std::stoul(window);
+    std::vector<XImage *> images;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        std::this_thread::sleep_until(start + i * apart);
+        XImage *image = XGetImage(x.display, id, part.x, part.y, static_cast<unsigned>(part.width),
+                                  static_cast<unsigned>(part.height), AllPlanes, ZPixmap);
+        if (!image) {
+            for (XImage *taken : images)
+                XDestroyImage(taken);
+            fail("cannot read window " + window);
+        }
+        images.push_back(image);
+    }
+    // A mask's lowest set bit: where its 8 bits of colour start (the 24-bit screen).
+    const auto shift = [](unsigned long mask) { return mask ? __builtin_ctzl(mask) : 0; };
+    std::vector<ScreenCapture> pictures;
+    for (XImage *image : images) {
+        ScreenCapture picture{part.width, part.height, {}};
+        picture.rgb.reserve(static_cast<size_t>(part.width) * part.height * 3);
+        for (int y = 0; y < part.height; ++y)
+            for (int x = 0; x < part.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                for (const unsigned long mask : {image->red_mask, image->green_mask, image->blue_mask})
+                    picture.rgb.push_back(static_cast<uint8_t>((pixel & mask) >> shift(mask)));
+            }
+        XDestroyImage(image);
+        pictures.push_back(std::move(picture));
+    }
+    return pictures;
+}
+
 PictureChanges XServer::watch(const std::string &window, const WindowGeometry &part, double seconds) const
 {
     Connection x(display_);

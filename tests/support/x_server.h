@@ -5,6 +5,7 @@
 // connection of its own (libX11) for the close button and for watching a
 // window's picture change.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ public:
     // The window's client cut off by the server (xdotool windowkill).
     void kill_client(const std::string &window) const;
     ScreenCapture capture() const; // the whole screen
+    // count pictures of part (in the window's own coordinates) read back
+    // `apart` from one another, each from the moment it is due, as fast as
+    // the server answers; converted once the last is in.
+    std::vector<ScreenCapture> captures(const std::string &window, const WindowGeometry &part, int count,
+                                        std::chrono::milliseconds apart) const;
     // Watches part (in the window's own coordinates) for seconds.
     PictureChanges watch(const std::string &window, const WindowGeometry &part, double seconds) const;
 
