@@ -40,3 +40,4 @@ void trilinear_avx2();
 void hyperlinear_avx2();
 void color_bilinear_avx2();
 void accurate_color_bilinear_avx2();
+void accurate_color_bilinear_avx512();

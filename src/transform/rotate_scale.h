@@ -33,3 +33,6 @@ void mathematical_rotate_scale_sse2(float scale, float angle);
 void fixed_rotate_scale_avx2(float scale, float angle);
 void float_rotate_scale_avx2(float scale, float angle);
 void mathematical_rotate_scale_avx2(float scale, float angle);
+void fixed_rotate_scale_avx512(float scale, float angle);
+void float_rotate_scale_avx512(float scale, float angle);
+void mathematical_rotate_scale_avx512(float scale, float angle);

@@ -1,0 +1,473 @@
+// The three methods sixteen pixels to a vector, for machines with AVX-512
+// (F, BW, VL) and VBMI. The window is drawn in blocks of 16 x 16 pixels,
+// each block as sixteen vectors of texel codes that run along its rows or
+// down its columns, whichever the call's plan says. Where the texels of a
+// group of up to four vectors lie within a small patch of texture (near the
+// axes, and at small scales at any angle), the patch is loaded as up to
+// eight spans of its rows, 128 bytes, and one VBMI byte permute fetches all
+// the group's texels from it. Elsewhere a vector's texels are gathered.
+//
+// Why each method gives the plain loop's bytes: the positions are the
+// plain loop's (see rotate_scale_lanes.h, whose range test and codes these
+// are):
+// - Fixed: the position of pixel (x, y) is row_u + y sin_u + x cos_u (and
+//   its v), modulo 2^32, as the plain loop's sums are, in whichever order
+//   they are added.
+// - Float: lane k works row y + k, repeating that row's own chain of float
+//   additions; a block's codes are turned from columns into rows where the
+//   plan reads rows.
+// - Mathematical: each pixel's double operations in the plain order, the
+//   exact product of an offset and a factor fused with the sum after it.
+// A texel read from a patch is read only where the lane's code lies inside
+// the patch, checked lane by lane; the patch's place is chosen from the
+// group's corners, which only decides how often the check holds.
+#include "transform/rotate_scale.h"
+
+#if defined(__x86_64__)
+// GCC 12's AVX-512 intrinsics start their results from a deliberately
+// undefined vector, which its warnings of uninitialized use take for a fault.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "common/buffers.h"
+#include "transform/view_window.h"
+#include "transform/walk_setup.h"
+
+#pragma GCC push_options
+#pragma GCC target("avx2,fma,avx512f,avx512bw,avx512vl,avx512vbmi")
+
+#include "transform/rotate_scale_lanes.h"
+
+namespace {
+
+struct Avx512 {
+    static constexpr int N = 16;
+    using Int = int32_t __attribute__((vector_size(64)));
+    using Unsigned = uint32_t __attribute__((vector_size(64)));
+    using Float = float __attribute__((vector_size(64)));
+    using HalfDouble = double __attribute__((vector_size(64)));
+    static Int truncate(Float f) { return (Int)_mm512_cvttps_epi32((__m512)f); }
+};
+using Int = Avx512::Int;
+using Unsigned = Avx512::Unsigned;
+using Float = Avx512::Float;
+using HalfDouble = Avx512::HalfDouble;
+
+// The helpers take and give vectors: inlined, they keep them in registers.
+#define INLINE inline __attribute__((always_inline))
+
+constexpr int B = 16; // a block's side, and a vector's pixels
+constexpr int BLOCKS = (VIEW_SIZE + B - 1) / B;
+constexpr int TABLE_BYTES = 128; // what one two-source byte permute reads
+constexpr int MOST_GROUP = 4;    // vectors, 64 texels: one permute's output
+
+// How a call draws its blocks: vectors down window columns or along rows;
+// groups of `group` vectors (0: none, every vector gathered) read a patch
+// of 128 / width texture rows of `width` bytes each.
+struct Plan {
+    bool columns = false;
+    int group = 0;
+    int width = 0;
+};
+
+// The texel rows or columns a group touches at most along one texture
+// axis, for steps of `along` a pixel along its vectors and `across` between
+// them: a span of s texels touches at most floor(s) + 2. A NaN or infinite
+// step touches more than any patch holds.
+double reach(double along, double across, int group)
+{
+    return std::floor(15 * std::fabs(along) + (group - 1) * std::fabs(across)) + 2;
+}
+
+// The plan whose groups are largest, then whose patch has the fewest rows,
+// then which keeps the method's own direction (`columns_first`), among
+// those whose texels a patch surely holds. Steps are in texels per pixel.
+// Only the speed depends on the plan: every texel read from a patch is
+// checked to lie in it.
+Plan choose_plan(double du_x, double dv_x, double du_y, double dv_y, bool columns_first)
+{
+    Plan best;
+    int best_rows = 0;
+    for (const bool columns : {columns_first, !columns_first})
+        for (int group = MOST_GROUP; group >= 1; --group)
+            for (int width = 64; width >= 16; width /= 2) {
+                const int rows = TABLE_BYTES / width;
+                const double cols_needed = reach(columns ? du_y : du_x, columns ? du_x : du_y, group);
+                const double rows_needed = reach(columns ? dv_y : dv_x, columns ? dv_x : dv_y, group);
+                if (!(cols_needed <= width && rows_needed <= rows))
+                    continue;
+                if (group > best.group || (group == best.group && rows < best_rows)) {
+                    best = {columns, group, width};
+                    best_rows = rows;
+                }
+            }
+    return best;
+}
+
+// The texels of one vector of codes, gathered: a texel is the low byte of
+// the 32 bits from its address. The last three would read past texture, so
+// they are read from 65532 and shifted down. Outside lanes gather nothing
+// and give 0.
+INLINE __m128i gathered(const unsigned char *src, Int code)
+{
+    const __m512i c = (__m512i)code;
+    const __mmask16 inside = _mm512_cmpge_epi32_mask(c, _mm512_setzero_si512());
+    const __m512i from = _mm512_min_epu32(c, _mm512_set1_epi32(TEXTURE_BYTES - 4));
+    const __m512i shift = _mm512_slli_epi32(_mm512_sub_epi32(c, from), 3);
+    const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), inside, from, src, 1);
+    return _mm512_cvtepi32_epi8(_mm512_srlv_epi32(words, shift));
+}
+
+// The 128 bytes of a patch: WIDTH bytes from each of 128 / WIDTH texture
+// rows, starting at `at`.
+template <int WIDTH>
+INLINE void load_patch(const unsigned char *at, __m512i &low, __m512i &high)
+{
+    if constexpr (WIDTH == 64) {
+        low = _mm512_loadu_si512(at);
+        high = _mm512_loadu_si512(at + TEXTURE_SIZE);
+    } else if constexpr (WIDTH == 32) {
+        auto span = [at](int row) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + row * TEXTURE_SIZE)); };
+        low = _mm512_inserti64x4(_mm512_castsi256_si512(span(0)), span(1), 1);
+        high = _mm512_inserti64x4(_mm512_castsi256_si512(span(2)), span(3), 1);
+    } else {
+        auto span = [at](int row) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + row * TEXTURE_SIZE)); };
+        auto four = [&](int row) {
+            const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(span(row)), span(row + 1), 1);
+            const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(span(row + 2)), span(row + 3), 1);
+            return _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
+        };
+        low = four(0);
+        high = four(4);
+    }
+}
+
+// The vectors a block is made of: the fixed method's 16.16 positions, or
+// the texel codes of the floating-point ones (float_codes). For each, the
+// codes, a lane's texel row and column and whether it lies inside, and its
+// index in a patch: (row << shift) + column - base, of which the byte
+// permute reads the low seven bits.
+struct FixedVector {
+    Unsigned u, v;
+};
+INLINE Int codes_of(const FixedVector &f) { return fixed_codes<Avx512>(f.u, f.v); }
+INLINE Int codes_of(Int code) { return code; }
+
+struct Texel {
+    int row, col;
+    bool inside;
+};
+INLINE Texel texel_of(const FixedVector &f, int lane)
+{
+    const uint32_t u = f.u[lane], v = f.v[lane];
+    return {static_cast<int>(v >> 16), static_cast<int>(u >> 16), ((u | v) >> 24) == 0};
+}
+INLINE Texel texel_of(Int code, int lane)
+{
+    const int32_t c = code[lane];
+    return {c >> 8, c & 255, c >= 0};
+}
+
+INLINE __m512i patch_index(const FixedVector &f, int shift, int base)
+{
+    const __m512i row = _mm512_srli_epi32((__m512i)f.v, 16), col = _mm512_srli_epi32((__m512i)f.u, 16);
+    return _mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(row, shift), col), _mm512_set1_epi32(base));
+}
+INLINE __m512i patch_index(Int code, int shift, int base)
+{
+    const __m512i c = (__m512i)code;
+    const __m512i row = _mm512_srli_epi32(c, 8), col = _mm512_and_si512(c, _mm512_set1_epi32(255));
+    return _mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(row, shift), col), _mm512_set1_epi32(base));
+}
+
+// The texels of `count` vectors (1 to 4), 16 bytes each, side by side: from
+// a patch WIDTH bytes wide where the group's four corner pixels lie inside
+// and within one patch, else gathered. The corners decide for every lane
+// (see the top of this file).
+template <int WIDTH, class Vector>
+INLINE __m512i group_texels(const unsigned char *src, const Vector *vectors, int count)
+{
+    if constexpr (WIDTH > 0) {
+        constexpr int ROWS = TABLE_BYTES / WIDTH;
+        const Texel corners[4] = {texel_of(vectors[0], 0), texel_of(vectors[0], B - 1),
+                                  texel_of(vectors[count - 1], 0), texel_of(vectors[count - 1], B - 1)};
+        int low_row = corners[0].row, high_row = low_row, low_col = corners[0].col, high_col = low_col;
+        bool inside = corners[0].inside;
+        for (int i = 1; i < 4; ++i) {
+            low_row = std::min(low_row, corners[i].row);
+            high_row = std::max(high_row, corners[i].row);
+            low_col = std::min(low_col, corners[i].col);
+            high_col = std::max(high_col, corners[i].col);
+            inside &= corners[i].inside;
+        }
+        if (inside && high_row - low_row < ROWS && high_col - low_col < WIDTH) {
+            // Moved back where the patch would pass the texture's last row or column.
+            const int row0 = std::min(low_row, TEXTURE_SIZE - ROWS), col0 = std::min(low_col, TEXTURE_SIZE - WIDTH);
+            constexpr int SHIFT = __builtin_ctz(WIDTH);
+            const int base = (row0 << SHIFT) + col0;
+            __m512i index[MOST_GROUP];
+            for (int i = 0; i < MOST_GROUP; ++i)
+                index[i] = patch_index(vectors[std::min(i, count - 1)], SHIFT, base);
+            __m512i low, high;
+            load_patch<WIDTH>(src + row0 * TEXTURE_SIZE + col0, low, high);
+            // The low byte of every lane: two vectors into each half.
+            alignas(64) static constexpr unsigned char LOW_BYTES[64] = {
+                0,  4,  8,  12, 16, 20, 24, 28, 32,  36,  40,  44,  48,  52,  56,  60,
+                64, 68, 72, 76, 80, 84, 88, 92, 96,  100, 104, 108, 112, 116, 120, 124,
+                0,  4,  8,  12, 16, 20, 24, 28, 32,  36,  40,  44,  48,  52,  56,  60,
+                64, 68, 72, 76, 80, 84, 88, 92, 96,  100, 104, 108, 112, 116, 120, 124};
+            const __m512i low_bytes = _mm512_load_si512(LOW_BYTES);
+            const __m512i first_two = _mm512_permutex2var_epi8(index[0], low_bytes, index[1]);
+            const __m512i last_two = _mm512_permutex2var_epi8(index[2], low_bytes, index[3]);
+            const __m512i bytes = _mm512_inserti64x4(first_two, _mm512_castsi512_si256(last_two), 1);
+            return _mm512_permutex2var_epi8(low, bytes, high);
+        }
+    }
+    __m512i texels = _mm512_castsi128_si512(gathered(src, codes_of(vectors[0])));
+    if (count > 1)
+        texels = _mm512_inserti32x4(texels, gathered(src, codes_of(vectors[1])), 1);
+    if (count > 2)
+        texels = _mm512_inserti32x4(texels, gathered(src, codes_of(vectors[2])), 2);
+    if (count > 3)
+        texels = _mm512_inserti32x4(texels, gathered(src, codes_of(vectors[3])), 3);
+    return texels;
+}
+
+// Sixteen bytes to the window, or the first `width` of them.
+INLINE void store_row(unsigned char *dst, __m128i bytes, int width)
+{
+    if (width == B)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), bytes);
+    else
+        _mm_mask_storeu_epi8(dst, static_cast<__mmask16>((1u << width) - 1), bytes);
+}
+
+// A 16 x 16 block of bytes held column by column (block[q] holds columns 4q
+// to 4q + 3, 16 bytes each) turned into rows (block[p] then holds rows 4p
+// to 4p + 3). Row r, column j comes from byte 16 (j % 4) + r of block[j / 4],
+// that is byte 16 j + r of the pair block[0], block[1] for j < 8, of the
+// pair block[2], block[3] for the rest.
+INLINE void transpose_bytes(__m512i (&block)[4])
+{
+    alignas(64) static constexpr unsigned char PICK[64] = {
+        0, 16, 32, 48, 64, 80, 96, 112, 0, 16, 32, 48, 64, 80, 96, 112,
+        1, 17, 33, 49, 65, 81, 97, 113, 1, 17, 33, 49, 65, 81, 97, 113,
+        2, 18, 34, 50, 66, 82, 98, 114, 2, 18, 34, 50, 66, 82, 98, 114,
+        3, 19, 35, 51, 67, 83, 99, 115, 3, 19, 35, 51, 67, 83, 99, 115};
+    const __m512i pick = _mm512_load_si512(PICK);
+    constexpr __mmask64 right_half = 0xFF00FF00FF00FF00ull; // columns 8 to 15 of each row
+    __m512i rows[4];
+    for (int p = 0; p < 4; ++p) {
+        const __m512i at = _mm512_add_epi8(pick, _mm512_set1_epi8(static_cast<char>(4 * p)));
+        rows[p] = _mm512_mask_blend_epi8(right_half, _mm512_permutex2var_epi8(block[0], at, block[1]),
+                                         _mm512_permutex2var_epi8(block[2], at, block[3]));
+    }
+    std::memcpy(block, rows, sizeof rows);
+}
+
+// Sixteen vectors of 32-bit lanes, rows and columns swapped: unpacks of
+// pairs make 4 x 4 blocks in each 128-bit lane, then the lanes are swapped.
+void transpose_codes(Int (&codes)[B])
+{
+    __m512i t[B], u[B];
+    for (int i = 0; i < B; i += 2) {
+        t[i] = _mm512_unpacklo_epi32((__m512i)codes[i], (__m512i)codes[i + 1]);
+        t[i + 1] = _mm512_unpackhi_epi32((__m512i)codes[i], (__m512i)codes[i + 1]);
+    }
+    // u[4 i + j], 128-bit lane L: column 4 L + j of rows 4 i to 4 i + 3.
+    for (int i = 0; i < B; i += 4) {
+        u[i] = _mm512_unpacklo_epi64(t[i], t[i + 2]);
+        u[i + 1] = _mm512_unpackhi_epi64(t[i], t[i + 2]);
+        u[i + 2] = _mm512_unpacklo_epi64(t[i + 1], t[i + 3]);
+        u[i + 3] = _mm512_unpackhi_epi64(t[i + 1], t[i + 3]);
+    }
+    for (int j = 0; j < 4; ++j) {
+        const __m512i a = _mm512_shuffle_i32x4(u[j], u[4 + j], 0x44), b = _mm512_shuffle_i32x4(u[j], u[4 + j], 0xEE);
+        const __m512i c = _mm512_shuffle_i32x4(u[8 + j], u[12 + j], 0x44),
+                      d = _mm512_shuffle_i32x4(u[8 + j], u[12 + j], 0xEE);
+        codes[j] = (Int)_mm512_shuffle_i32x4(a, c, 0x88);
+        codes[4 + j] = (Int)_mm512_shuffle_i32x4(a, c, 0xDD);
+        codes[8 + j] = (Int)_mm512_shuffle_i32x4(b, d, 0x88);
+        codes[12 + j] = (Int)_mm512_shuffle_i32x4(b, d, 0xDD);
+    }
+}
+
+// The four 16-byte lanes of a vector.
+INLINE void split(__m512i v, __m128i (&lanes)[4])
+{
+    lanes[0] = _mm512_castsi512_si128(v);
+    lanes[1] = _mm512_extracti32x4_epi32(v, 1);
+    lanes[2] = _mm512_extracti32x4_epi32(v, 2);
+    lanes[3] = _mm512_extracti32x4_epi32(v, 3);
+}
+
+// The block whose top-left pixel is window pixel (x, y), from its vectors:
+// vectors[i] is column x + i (plan.columns) or row y + i, lane k its pixel
+// k on from the block's edge. Pixels past the window are not stored.
+template <int WIDTH, class Vector>
+void store_block(const Plan &plan, int x, int y, const unsigned char *src, const Vector (&vectors)[B])
+{
+    const int width = std::min(B, VIEW_SIZE - x), height = std::min(B, VIEW_SIZE - y);
+    const int count = plan.columns ? width : height;
+    const int group = plan.group ? plan.group : MOST_GROUP;
+    __m128i lanes[4];
+    if (!plan.columns) {
+        for (int first = 0; first < count; first += group) {
+            const int in_group = std::min(group, count - first);
+            split(group_texels<WIDTH>(src, vectors + first, in_group), lanes);
+            for (int i = 0; i < in_group; ++i)
+                store_row(view_row(y + first + i) + x, lanes[i], width);
+        }
+        return;
+    }
+    alignas(64) unsigned char columns[B * B + (MOST_GROUP - 1) * B];
+    for (int first = 0; first < count; first += group)
+        _mm512_storeu_si512(columns + B * first,
+                            group_texels<WIDTH>(src, vectors + first, std::min(group, count - first)));
+    __m512i block[4];
+    for (int q = 0; q < 4; ++q)
+        block[q] = _mm512_load_si512(columns + 64 * q);
+    transpose_bytes(block);
+    for (int p = 0; p < 4; ++p) {
+        split(block[p], lanes);
+        for (int i = 0; i < 4 && 4 * p + i < height; ++i)
+            store_row(view_row(y + 4 * p + i) + x, lanes[i], width);
+    }
+}
+
+// The block at (x, y) with the plan's patch width.
+template <class Vector>
+void store_planned(const Plan &plan, int x, int y, const unsigned char *src, const Vector (&vectors)[B])
+{
+    switch (plan.group ? plan.width : 0) {
+    case 64: store_block<64>(plan, x, y, src, vectors); break;
+    case 32: store_block<32>(plan, x, y, src, vectors); break;
+    case 16: store_block<16>(plan, x, y, src, vectors); break;
+    default: store_block<0>(plan, x, y, src, vectors); break;
+    }
+}
+
+// Steps in texels from a 16.16 step.
+double texels(uint32_t step) { return static_cast<int32_t>(step) / 65536.0; }
+
+void fixed_blocks(float scale, float angle)
+{
+    const FixedWalk walk = fixed_walk(scale, angle);
+    // Along x, u moves by cos_u and v by -sin_u; along y by sin_u and cos_u.
+    const Plan plan = choose_plan(texels(walk.cos_u), -texels(walk.sin_u), texels(walk.sin_u),
+                                  texels(walk.cos_u), true);
+    Unsigned k;
+    number_lanes(k);
+    const Unsigned lane_u = k * (plan.columns ? walk.sin_u : walk.cos_u);
+    const Unsigned lane_v = k * (plan.columns ? walk.cos_u : -walk.sin_u);
+    const unsigned char *const src = texture;
+    for (int y = 0; y < VIEW_SIZE; y += B)
+        for (int x = 0; x < VIEW_SIZE; x += B) {
+            FixedVector vectors[B];
+            for (int i = 0; i < B; ++i) {
+                const uint32_t px = x + (plan.columns ? i : 0), py = y + (plan.columns ? 0 : i);
+                const uint32_t u = walk.row_u + py * walk.sin_u + px * walk.cos_u;
+                const uint32_t v = walk.row_v + py * walk.cos_u - px * walk.sin_u;
+                vectors[i] = {u + lane_u, v + lane_v};
+            }
+            store_planned(plan, x, y, src, vectors);
+        }
+}
+
+void float_blocks(float scale, float angle)
+{
+    const FloatWalk walk = float_walk(scale, angle);
+    // The starts of all rows, and of the rows past the window that the last
+    // blocks' lanes work: the plain loop's chain down the window.
+    float starts_u[BLOCKS * B], starts_v[BLOCKS * B];
+    starts_u[0] = walk.row_u;
+    starts_v[0] = walk.row_v;
+    for (int y = 1; y < BLOCKS * B; ++y) {
+        starts_u[y] = starts_u[y - 1] + walk.sin_step;
+        starts_v[y] = starts_v[y - 1] + walk.cos_step;
+    }
+    const Plan plan = choose_plan(walk.cos_step, -walk.sin_step, walk.sin_step, walk.cos_step, true);
+    const unsigned char *const src = texture;
+    for (int y = 0; y < VIEW_SIZE; y += B) {
+        Float u, v;
+        std::memcpy(&u, starts_u + y, sizeof u);
+        std::memcpy(&v, starts_v + y, sizeof v);
+        for (int x = 0; x < VIEW_SIZE; x += B) {
+            Int codes[B];
+            for (int column = 0; column < B; ++column) {
+                codes[column] = float_codes<Avx512>(u, v);
+                u = u + walk.cos_step;
+                v = v - walk.sin_step;
+            }
+            if (!plan.columns)
+                transpose_codes(codes);
+            store_planned(plan, x, y, src, codes);
+        }
+    }
+}
+
+// Sixteen floats from two vectors of eight doubles, each rounded as
+// static_cast<float> does.
+INLINE Float narrow(__m512d low, __m512d high)
+{
+    return (Float)_mm512_castpd_ps(_mm512_insertf64x4(
+        _mm512_castps_pd(_mm512_castps256_ps512(_mm512_cvtpd_ps(low))),
+        _mm256_castps_pd(_mm512_cvtpd_ps(high)), 1));
+}
+
+void mathematical_blocks(float scale, float angle)
+{
+    const MathematicalFactors factors = mathematical_factors(scale, angle);
+    const double cos_scale = factors.cos_scale, sin_scale = factors.sin_scale;
+    // Along x, u moves by cos_scale and v by sin_scale; along y by
+    // -sin_scale and cos_scale.
+    const Plan plan = choose_plan(cos_scale, sin_scale, -sin_scale, cos_scale, false);
+    HalfDouble k;
+    number_lanes(k);
+    const __m512d first = (__m512d)k, second = (__m512d)(k + 8);
+    const __m512d c = _mm512_set1_pd(cos_scale), s = _mm512_set1_pd(sin_scale), centre = _mm512_set1_pd(128.0);
+    const unsigned char *const src = texture;
+    // u = dx cos - dy sin + 128 and v = dx sin + dy cos + 128 for sixteen
+    // offsets d along the vector from the scalar offset `at` across it;
+    // every product is exact.
+    auto codes_of = [&](double from, double at) {
+        const double at_cos = at * cos_scale, at_sin = at * sin_scale;
+        __m512d u[2], v[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m512d d = _mm512_add_pd(half ? second : first, _mm512_set1_pd(from));
+            if (plan.columns) { // d is dy, at is dx
+                u[half] = _mm512_add_pd(_mm512_fnmadd_pd(d, s, _mm512_set1_pd(at_cos)), centre);
+                v[half] = _mm512_add_pd(_mm512_fmadd_pd(d, c, _mm512_set1_pd(at_sin)), centre);
+            } else { // d is dx, at is dy
+                u[half] = _mm512_add_pd(_mm512_fmadd_pd(d, c, _mm512_set1_pd(-at_sin)), centre);
+                v[half] = _mm512_add_pd(_mm512_fmadd_pd(d, s, _mm512_set1_pd(at_cos)), centre);
+            }
+        }
+        return float_codes<Avx512>(narrow(u[0], u[1]), narrow(v[0], v[1]));
+    };
+    for (int y = 0; y < VIEW_SIZE; y += B)
+        for (int x = 0; x < VIEW_SIZE; x += B) {
+            Int codes[B];
+            for (int i = 0; i < B; ++i)
+                codes[i] = plan.columns ? codes_of(y - VIEW_CENTRE, x + i - VIEW_CENTRE)
+                                        : codes_of(x - VIEW_CENTRE, y + i - VIEW_CENTRE);
+            store_planned(plan, x, y, src, codes);
+        }
+}
+
+} // namespace
+
+void fixed_rotate_scale_avx512(float scale, float angle) { fixed_blocks(scale, angle); }
+void float_rotate_scale_avx512(float scale, float angle) { float_blocks(scale, angle); }
+void mathematical_rotate_scale_avx512(float scale, float angle) { mathematical_blocks(scale, angle); }
+
+#pragma GCC pop_options
+#endif
