@@ -157,6 +157,7 @@ INLINE void load_patch(const unsigned char *at, __m512i &low, __m512i &high)
 // permute reads the low seven bits.
 struct FixedVector {
     Unsigned u, v;
+    uint32_t first_u, first_v, last_u, last_v; // lanes 0 and 15, kept apart
 };
 INLINE Int codes_of(const FixedVector &f) { return fixed_codes<Avx512>(f.u, f.v); }
 INLINE Int codes_of(Int code) { return code; }
@@ -167,7 +168,7 @@ struct Texel {
 };
 INLINE Texel texel_of(const FixedVector &f, int lane)
 {
-    const uint32_t u = f.u[lane], v = f.v[lane];
+    const uint32_t u = lane ? f.last_u : f.first_u, v = lane ? f.last_v : f.first_v;
     return {static_cast<int>(v >> 16), static_cast<int>(u >> 16), ((u | v) >> 24) == 0};
 }
 INLINE Texel texel_of(Int code, int lane)
@@ -188,13 +189,14 @@ INLINE __m512i patch_index(Int code, int shift, int base)
     return _mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(row, shift), col), _mm512_set1_epi32(base));
 }
 
-// The texels of `count` vectors (1 to 4), 16 bytes each, side by side: from
-// a patch WIDTH bytes wide where the group's four corner pixels lie inside
+// The texels of G vectors (1 to 4), 16 bytes each, side by side: from a
+// patch WIDTH bytes wide where the group's four corner pixels lie inside
 // and within one patch, else gathered. The corners decide for every lane
 // (see the top of this file).
-template <int WIDTH, class Vector>
-INLINE __m512i group_texels(const unsigned char *src, const Vector *vectors, int count)
+template <int WIDTH, int G, class Vector>
+INLINE __m512i group_texels(const unsigned char *src, const Vector (&vectors)[G])
 {
+    constexpr int count = G;
     if constexpr (WIDTH > 0) {
         constexpr int ROWS = TABLE_BYTES / WIDTH;
         const Texel corners[4] = {texel_of(vectors[0], 0), texel_of(vectors[0], B - 1),
@@ -309,111 +311,6 @@ INLINE void split(__m512i v, __m128i (&lanes)[4])
     lanes[3] = _mm512_extracti32x4_epi32(v, 3);
 }
 
-// The block whose top-left pixel is window pixel (x, y), from its vectors:
-// vectors[i] is column x + i (plan.columns) or row y + i, lane k its pixel
-// k on from the block's edge. Pixels past the window are not stored.
-template <int WIDTH, class Vector>
-void store_block(const Plan &plan, int x, int y, const unsigned char *src, const Vector (&vectors)[B])
-{
-    const int width = std::min(B, VIEW_SIZE - x), height = std::min(B, VIEW_SIZE - y);
-    const int count = plan.columns ? width : height;
-    const int group = plan.group ? plan.group : MOST_GROUP;
-    __m128i lanes[4];
-    if (!plan.columns) {
-        for (int first = 0; first < count; first += group) {
-            const int in_group = std::min(group, count - first);
-            split(group_texels<WIDTH>(src, vectors + first, in_group), lanes);
-            for (int i = 0; i < in_group; ++i)
-                store_row(view_row(y + first + i) + x, lanes[i], width);
-        }
-        return;
-    }
-    alignas(64) unsigned char columns[B * B + (MOST_GROUP - 1) * B];
-    for (int first = 0; first < count; first += group)
-        _mm512_storeu_si512(columns + B * first,
-                            group_texels<WIDTH>(src, vectors + first, std::min(group, count - first)));
-    __m512i block[4];
-    for (int q = 0; q < 4; ++q)
-        block[q] = _mm512_load_si512(columns + 64 * q);
-    transpose_bytes(block);
-    for (int p = 0; p < 4; ++p) {
-        split(block[p], lanes);
-        for (int i = 0; i < 4 && 4 * p + i < height; ++i)
-            store_row(view_row(y + 4 * p + i) + x, lanes[i], width);
-    }
-}
-
-// The block at (x, y) with the plan's patch width.
-template <class Vector>
-void store_planned(const Plan &plan, int x, int y, const unsigned char *src, const Vector (&vectors)[B])
-{
-    switch (plan.group ? plan.width : 0) {
-    case 64: store_block<64>(plan, x, y, src, vectors); break;
-    case 32: store_block<32>(plan, x, y, src, vectors); break;
-    case 16: store_block<16>(plan, x, y, src, vectors); break;
-    default: store_block<0>(plan, x, y, src, vectors); break;
-    }
-}
-
-// Steps in texels from a 16.16 step.
-double texels(uint32_t step) { return static_cast<int32_t>(step) / 65536.0; }
-
-void fixed_blocks(float scale, float angle)
-{
-    const FixedWalk walk = fixed_walk(scale, angle);
-    // Along x, u moves by cos_u and v by -sin_u; along y by sin_u and cos_u.
-    const Plan plan = choose_plan(texels(walk.cos_u), -texels(walk.sin_u), texels(walk.sin_u),
-                                  texels(walk.cos_u), true);
-    Unsigned k;
-    number_lanes(k);
-    const Unsigned lane_u = k * (plan.columns ? walk.sin_u : walk.cos_u);
-    const Unsigned lane_v = k * (plan.columns ? walk.cos_u : -walk.sin_u);
-    const unsigned char *const src = texture;
-    for (int y = 0; y < VIEW_SIZE; y += B)
-        for (int x = 0; x < VIEW_SIZE; x += B) {
-            FixedVector vectors[B];
-            for (int i = 0; i < B; ++i) {
-                const uint32_t px = x + (plan.columns ? i : 0), py = y + (plan.columns ? 0 : i);
-                const uint32_t u = walk.row_u + py * walk.sin_u + px * walk.cos_u;
-                const uint32_t v = walk.row_v + py * walk.cos_u - px * walk.sin_u;
-                vectors[i] = {u + lane_u, v + lane_v};
-            }
-            store_planned(plan, x, y, src, vectors);
-        }
-}
-
-void float_blocks(float scale, float angle)
-{
-    const FloatWalk walk = float_walk(scale, angle);
-    // The starts of all rows, and of the rows past the window that the last
-    // blocks' lanes work: the plain loop's chain down the window.
-    float starts_u[BLOCKS * B], starts_v[BLOCKS * B];
-    starts_u[0] = walk.row_u;
-    starts_v[0] = walk.row_v;
-    for (int y = 1; y < BLOCKS * B; ++y) {
-        starts_u[y] = starts_u[y - 1] + walk.sin_step;
-        starts_v[y] = starts_v[y - 1] + walk.cos_step;
-    }
-    const Plan plan = choose_plan(walk.cos_step, -walk.sin_step, walk.sin_step, walk.cos_step, true);
-    const unsigned char *const src = texture;
-    for (int y = 0; y < VIEW_SIZE; y += B) {
-        Float u, v;
-        std::memcpy(&u, starts_u + y, sizeof u);
-        std::memcpy(&v, starts_v + y, sizeof v);
-        for (int x = 0; x < VIEW_SIZE; x += B) {
-            Int codes[B];
-            for (int column = 0; column < B; ++column) {
-                codes[column] = float_codes<Avx512>(u, v);
-                u = u + walk.cos_step;
-                v = v - walk.sin_step;
-            }
-            if (!plan.columns)
-                transpose_codes(codes);
-            store_planned(plan, x, y, src, codes);
-        }
-    }
-}
-
 // Sixteen floats from two vectors of eight doubles, each rounded as
 // static_cast<float> does.
 INLINE Float narrow(__m512d low, __m512d high)
@@ -423,27 +320,218 @@ INLINE Float narrow(__m512d low, __m512d high)
         _mm256_castps_pd(_mm512_cvtpd_ps(high)), 1));
 }
 
-void mathematical_blocks(float scale, float angle)
+// The block whose top-left pixel is window pixel (x, y), from its vectors,
+// in groups of G: vector(i) is column x + i (columns) or row y + i, lane k
+// its pixel k on from the block's edge; i runs past the block to fill the
+// last group. Pixels past the window are not stored.
+template <int WIDTH, int G, bool COLUMNS, class Method>
+void store_block(int x, int y, const unsigned char *src, const Method &method)
 {
-    const MathematicalFactors factors = mathematical_factors(scale, angle);
-    const double cos_scale = factors.cos_scale, sin_scale = factors.sin_scale;
-    // Along x, u moves by cos_scale and v by sin_scale; along y by
-    // -sin_scale and cos_scale.
-    const Plan plan = choose_plan(cos_scale, sin_scale, -sin_scale, cos_scale, false);
-    HalfDouble k;
-    number_lanes(k);
-    const __m512d first = (__m512d)k, second = (__m512d)(k + 8);
-    const __m512d c = _mm512_set1_pd(cos_scale), s = _mm512_set1_pd(sin_scale), centre = _mm512_set1_pd(128.0);
+    using Vector = decltype(method.template vector<COLUMNS>(0));
+    const int width = std::min(B, VIEW_SIZE - x), height = std::min(B, VIEW_SIZE - y);
+    const int count = COLUMNS ? width : height;
+    __m128i lanes[4];
+    auto texels = [&](int first) __attribute__((always_inline)) {
+        Vector group[G];
+        for (int i = 0; i < G; ++i)
+            group[i] = method.template vector<COLUMNS>(first + i);
+        return group_texels<WIDTH, G>(src, group);
+    };
+    if constexpr (!COLUMNS) {
+        for (int first = 0; first < count; first += G) {
+            split(texels(first), lanes);
+            for (int i = 0; i < G && first + i < count; ++i)
+                store_row(view_row(y + first + i) + x, lanes[i], width);
+        }
+        return;
+    }
+    alignas(64) unsigned char bytes[B * B + (MOST_GROUP - 1) * B];
+    for (int first = 0; first < count; first += G)
+        _mm512_storeu_si512(bytes + B * first, texels(first));
+    __m512i block[4];
+    for (int q = 0; q < 4; ++q)
+        block[q] = _mm512_load_si512(bytes + 64 * q);
+    transpose_bytes(block);
+    for (int p = 0; p < 4; ++p) {
+        split(block[p], lanes);
+        for (int i = 0; i < 4 && 4 * p + i < height; ++i)
+            store_row(view_row(y + 4 * p + i) + x, lanes[i], width);
+    }
+}
+
+// Every block of the window with the plan's groups and patches. Method
+// has begin(x, y), which readies the block at (x, y), and vector(i).
+template <int WIDTH, int G, bool COLUMNS, class Method>
+void draw_blocks(Method &method)
+{
     const unsigned char *const src = texture;
-    // u = dx cos - dy sin + 128 and v = dx sin + dy cos + 128 for sixteen
-    // offsets d along the vector from the scalar offset `at` across it;
-    // every product is exact.
-    auto codes_of = [&](double from, double at) {
+    for (int y = 0; y < VIEW_SIZE; y += B)
+        for (int x = 0; x < VIEW_SIZE; x += B) {
+            method.begin(x, y);
+            store_block<WIDTH, G, COLUMNS>(x, y, src, method);
+        }
+}
+
+template <int WIDTH, bool COLUMNS, class Method>
+void draw_grouped(const Plan &plan, Method &method)
+{
+    switch (plan.group) {
+    case 4: draw_blocks<WIDTH, 4, COLUMNS>(method); break;
+    case 3: draw_blocks<WIDTH, 3, COLUMNS>(method); break;
+    case 2: draw_blocks<WIDTH, 2, COLUMNS>(method); break;
+    default: draw_blocks<WIDTH, 1, COLUMNS>(method); break;
+    }
+}
+
+template <int WIDTH, class Method>
+void draw_oriented(const Plan &plan, Method &method)
+{
+    if (plan.columns)
+        draw_grouped<WIDTH, true>(plan, method);
+    else
+        draw_grouped<WIDTH, false>(plan, method);
+}
+
+template <class Method>
+void draw_planned(const Plan &plan, Method &method)
+{
+    switch (plan.group ? plan.width : 0) {
+    case 64: draw_oriented<64>(plan, method); break;
+    case 32: draw_oriented<32>(plan, method); break;
+    case 16: draw_oriented<16>(plan, method); break;
+    default: draw_blocks<0, MOST_GROUP, false>(method); break;
+    }
+}
+
+// Steps in texels from a 16.16 step.
+double texels(uint32_t step) { return static_cast<int32_t>(step) / 65536.0; }
+
+// The fixed method's vectors: pixel (x, y) at row_u + y sin_u + x cos_u.
+struct FixedMethod {
+    FixedWalk walk;
+    Unsigned lane_u, lane_v;
+    uint32_t last_u, last_v; // lane 15's offsets
+    int x = 0, y = 0;
+
+    FixedMethod(const FixedWalk &w, bool columns) : walk(w)
+    {
+        Unsigned k;
+        number_lanes(k);
+        const uint32_t step_u = columns ? walk.sin_u : walk.cos_u, step_v = columns ? walk.cos_u : -walk.sin_u;
+        lane_u = k * step_u;
+        lane_v = k * step_v;
+        last_u = (B - 1) * step_u;
+        last_v = (B - 1) * step_v;
+    }
+    void begin(int block_x, int block_y)
+    {
+        x = block_x;
+        y = block_y;
+    }
+    template <bool COLUMNS>
+    INLINE FixedVector vector(int i) const
+    {
+        const uint32_t px = x + (COLUMNS ? i : 0), py = y + (COLUMNS ? 0 : i);
+        const uint32_t u = walk.row_u + py * walk.sin_u + px * walk.cos_u;
+        const uint32_t v = walk.row_v + py * walk.cos_u - px * walk.sin_u;
+        return {u + lane_u, v + lane_v, u, v, u + last_u, v + last_v};
+    }
+};
+
+void fixed_blocks(float scale, float angle)
+{
+    const FixedWalk walk = fixed_walk(scale, angle);
+    // Along x, u moves by cos_u and v by -sin_u; along y by sin_u and cos_u.
+    const Plan plan = choose_plan(texels(walk.cos_u), -texels(walk.sin_u), texels(walk.sin_u),
+                                  texels(walk.cos_u), true);
+    FixedMethod method(walk, plan.columns);
+    draw_planned(plan, method);
+}
+
+// The float method's vectors: lane k of a block works row y + k, repeating
+// that row's chain of additions from the block to its left; the sixteen
+// columns' codes turned into rows where the plan reads rows.
+struct FloatMethod {
+    FloatWalk walk;
+    bool columns;
+    float starts_u[BLOCKS * B], starts_v[BLOCKS * B];
+    Float u, v;
+    Int codes[B];
+
+    FloatMethod(const FloatWalk &w, bool by_columns) : walk(w), columns(by_columns)
+    {
+        // The starts of all rows, and of the rows past the window that the
+        // last blocks' lanes work: the plain loop's chain down the window.
+        starts_u[0] = walk.row_u;
+        starts_v[0] = walk.row_v;
+        for (int y = 1; y < BLOCKS * B; ++y) {
+            starts_u[y] = starts_u[y - 1] + walk.sin_step;
+            starts_v[y] = starts_v[y - 1] + walk.cos_step;
+        }
+    }
+    void begin(int x, int y)
+    {
+        if (x == 0) {
+            std::memcpy(&u, starts_u + y, sizeof u);
+            std::memcpy(&v, starts_v + y, sizeof v);
+        }
+        for (int column = 0; column < B; ++column) {
+            codes[column] = float_codes<Avx512>(u, v);
+            u = u + walk.cos_step;
+            v = v - walk.sin_step;
+        }
+        if (!columns)
+            transpose_codes(codes);
+    }
+    // Past the block, the last vector again: the group's corners then
+    // bound what it stores.
+    template <bool COLUMNS>
+    INLINE Int vector(int i) const
+    {
+        return codes[std::min(i, B - 1)];
+    }
+};
+
+void float_blocks(float scale, float angle)
+{
+    const FloatWalk walk = float_walk(scale, angle);
+    const Plan plan = choose_plan(walk.cos_step, -walk.sin_step, walk.sin_step, walk.cos_step, true);
+    FloatMethod method(walk, plan.columns);
+    draw_planned(plan, method);
+}
+
+// The mathematical method's vectors: u = dx cos - dy sin + 128 and v = dx
+// sin + dy cos + 128 for sixteen offsets along the vector and one across
+// it; every product is exact.
+struct MathematicalMethod {
+    double cos_scale, sin_scale;
+    __m512d first, second;
+    int x = 0, y = 0;
+
+    explicit MathematicalMethod(const MathematicalFactors &factors)
+        : cos_scale(factors.cos_scale), sin_scale(factors.sin_scale)
+    {
+        HalfDouble k;
+        number_lanes(k);
+        first = (__m512d)k;
+        second = (__m512d)(k + 8);
+    }
+    void begin(int block_x, int block_y)
+    {
+        x = block_x;
+        y = block_y;
+    }
+    template <bool COLUMNS>
+    INLINE Int vector(int i) const
+    {
+        const __m512d c = _mm512_set1_pd(cos_scale), s = _mm512_set1_pd(sin_scale), centre = _mm512_set1_pd(128.0);
+        // from: the offset of lane 0 along the vector; at: the offset across it.
+        const double from = (COLUMNS ? y : x) - VIEW_CENTRE, at = (COLUMNS ? x : y) + i - VIEW_CENTRE;
         const double at_cos = at * cos_scale, at_sin = at * sin_scale;
         __m512d u[2], v[2];
         for (int half = 0; half < 2; ++half) {
             const __m512d d = _mm512_add_pd(half ? second : first, _mm512_set1_pd(from));
-            if (plan.columns) { // d is dy, at is dx
+            if constexpr (COLUMNS) { // d is dy, at is dx
                 u[half] = _mm512_add_pd(_mm512_fnmadd_pd(d, s, _mm512_set1_pd(at_cos)), centre);
                 v[half] = _mm512_add_pd(_mm512_fmadd_pd(d, c, _mm512_set1_pd(at_sin)), centre);
             } else { // d is dx, at is dy
@@ -452,15 +540,18 @@ void mathematical_blocks(float scale, float angle)
             }
         }
         return float_codes<Avx512>(narrow(u[0], u[1]), narrow(v[0], v[1]));
-    };
-    for (int y = 0; y < VIEW_SIZE; y += B)
-        for (int x = 0; x < VIEW_SIZE; x += B) {
-            Int codes[B];
-            for (int i = 0; i < B; ++i)
-                codes[i] = plan.columns ? codes_of(y - VIEW_CENTRE, x + i - VIEW_CENTRE)
-                                        : codes_of(x - VIEW_CENTRE, y + i - VIEW_CENTRE);
-            store_planned(plan, x, y, src, codes);
-        }
+    }
+};
+
+void mathematical_blocks(float scale, float angle)
+{
+    const MathematicalFactors factors = mathematical_factors(scale, angle);
+    // Along x, u moves by cos_scale and v by sin_scale; along y by
+    // -sin_scale and cos_scale.
+    const Plan plan =
+        choose_plan(factors.cos_scale, factors.sin_scale, -factors.sin_scale, factors.cos_scale, false);
+    MathematicalMethod method(factors);
+    draw_planned(plan, method);
 }
 
 } // namespace
