@@ -150,74 +150,84 @@ INLINE void load_patch(const unsigned char *at, __m512i &low, __m512i &high)
     }
 }
 
-// The vectors a block is made of: the fixed method's 16.16 positions, or
-// the texel codes of the floating-point ones (float_codes). For each, the
-// codes, a lane's texel row and column and whether it lies inside, and its
-// index in a patch: (row << shift) + column - base, of which the byte
-// permute reads the low seven bits.
-struct FixedVector {
-    Unsigned u, v;
-    uint32_t first_u, first_v, last_u, last_v; // lanes 0 and 15, kept apart
-};
-INLINE Int codes_of(const FixedVector &f) { return fixed_codes<Avx512>(f.u, f.v); }
-INLINE Int codes_of(Int code) { return code; }
-
-struct Texel {
-    int row, col;
+// A group's vectors, as the method has them: the fixed method's 16.16
+// positions, or the texel codes of the floating-point ones (float_codes).
+// For each kind, its codes, the bounds of its texels' rows and columns and
+// whether all lie inside, and a vector's indices in a patch: (row << shift)
+// + column - base, of which the byte permute reads the low seven bits.
+struct Bounds {
+    int low_row, high_row, low_col, high_col;
     bool inside;
 };
-INLINE Texel texel_of(const FixedVector &f, int lane)
-{
-    const uint32_t u = lane ? f.last_u : f.first_u, v = lane ? f.last_v : f.first_v;
-    return {static_cast<int>(v >> 16), static_cast<int>(u >> 16), ((u | v) >> 24) == 0};
-}
-INLINE Texel texel_of(Int code, int lane)
-{
-    const int32_t c = code[lane];
-    return {c >> 8, c & 255, c >= 0};
-}
 
-INLINE __m512i patch_index(const FixedVector &f, int shift, int base)
-{
-    const __m512i row = _mm512_srli_epi32((__m512i)f.v, 16), col = _mm512_srli_epi32((__m512i)f.u, 16);
-    return _mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(row, shift), col), _mm512_set1_epi32(base));
-}
-INLINE __m512i patch_index(Int code, int shift, int base)
-{
-    const __m512i c = (__m512i)code;
-    const __m512i row = _mm512_srli_epi32(c, 8), col = _mm512_and_si512(c, _mm512_set1_epi32(255));
-    return _mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(row, shift), col), _mm512_set1_epi32(base));
-}
+// The fixed method's positions, with the lowest and highest of the
+// group's corners on each axis (the offsets of those corners from the
+// first pixel are known per call).
+template <int G>
+struct FixedGroup {
+    Unsigned u[G], v[G];
+    uint32_t low_u, high_u, low_v, high_v;
+
+    Int codes(int i) const { return fixed_codes<Avx512>(u[i], v[i]); }
+    // Inside, a corner is below 2^24 on both axes.
+    Bounds bounds() const
+    {
+        return {static_cast<int>(low_v >> 16), static_cast<int>(high_v >> 16), static_cast<int>(low_u >> 16),
+                static_cast<int>(high_u >> 16), ((low_u | high_u | low_v | high_v) >> 24) == 0};
+    }
+    __m512i index(int i, int shift, int base) const
+    {
+        const __m512i row = _mm512_srli_epi32((__m512i)v[i], 16), col = _mm512_srli_epi32((__m512i)u[i], 16);
+        return _mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(row, shift), col), _mm512_set1_epi32(base));
+    }
+};
+
+// The floating-point methods' codes; the corners are lanes 0 and 15 of the
+// first and the last vector.
+template <int G>
+struct CodeGroup {
+    Int code[G];
+
+    Int codes(int i) const { return code[i]; }
+    Bounds bounds() const
+    {
+        const int32_t corners[4] = {code[0][0], code[0][B - 1], code[G - 1][0], code[G - 1][B - 1]};
+        Bounds b = {corners[0] >> 8, corners[0] >> 8, corners[0] & 255, corners[0] & 255, corners[0] >= 0};
+        for (int i = 1; i < 4; ++i) {
+            b.low_row = std::min(b.low_row, corners[i] >> 8);
+            b.high_row = std::max(b.high_row, corners[i] >> 8);
+            b.low_col = std::min(b.low_col, corners[i] & 255);
+            b.high_col = std::max(b.high_col, corners[i] & 255);
+            b.inside &= corners[i] >= 0;
+        }
+        return b;
+    }
+    __m512i index(int i, int shift, int base) const
+    {
+        const __m512i c = (__m512i)code[i];
+        const __m512i row = _mm512_srli_epi32(c, 8), col = _mm512_and_si512(c, _mm512_set1_epi32(255));
+        return _mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(row, shift), col), _mm512_set1_epi32(base));
+    }
+};
 
 // The texels of G vectors (1 to 4), 16 bytes each, side by side: from a
 // patch WIDTH bytes wide where the group's four corner pixels lie inside
 // and within one patch, else gathered. The corners decide for every lane
 // (see the top of this file).
-template <int WIDTH, int G, class Vector>
-INLINE __m512i group_texels(const unsigned char *src, const Vector (&vectors)[G])
+template <int WIDTH, int G, class Group>
+INLINE __m512i group_texels(const unsigned char *src, const Group &group)
 {
-    constexpr int count = G;
     if constexpr (WIDTH > 0) {
         constexpr int ROWS = TABLE_BYTES / WIDTH;
-        const Texel corners[4] = {texel_of(vectors[0], 0), texel_of(vectors[0], B - 1),
-                                  texel_of(vectors[count - 1], 0), texel_of(vectors[count - 1], B - 1)};
-        int low_row = corners[0].row, high_row = low_row, low_col = corners[0].col, high_col = low_col;
-        bool inside = corners[0].inside;
-        for (int i = 1; i < 4; ++i) {
-            low_row = std::min(low_row, corners[i].row);
-            high_row = std::max(high_row, corners[i].row);
-            low_col = std::min(low_col, corners[i].col);
-            high_col = std::max(high_col, corners[i].col);
-            inside &= corners[i].inside;
-        }
-        if (inside && high_row - low_row < ROWS && high_col - low_col < WIDTH) {
+        const Bounds b = group.bounds();
+        if (b.inside && b.high_row - b.low_row < ROWS && b.high_col - b.low_col < WIDTH) {
             // Moved back where the patch would pass the texture's last row or column.
-            const int row0 = std::min(low_row, TEXTURE_SIZE - ROWS), col0 = std::min(low_col, TEXTURE_SIZE - WIDTH);
+            const int row0 = std::min(b.low_row, TEXTURE_SIZE - ROWS), col0 = std::min(b.low_col, TEXTURE_SIZE - WIDTH);
             constexpr int SHIFT = __builtin_ctz(WIDTH);
             const int base = (row0 << SHIFT) + col0;
             __m512i index[MOST_GROUP];
             for (int i = 0; i < MOST_GROUP; ++i)
-                index[i] = patch_index(vectors[std::min(i, count - 1)], SHIFT, base);
+                index[i] = group.index(std::min(i, G - 1), SHIFT, base);
             __m512i low, high;
             load_patch<WIDTH>(src + row0 * TEXTURE_SIZE + col0, low, high);
             // The low byte of every lane: two vectors into each half.
@@ -233,13 +243,13 @@ INLINE __m512i group_texels(const unsigned char *src, const Vector (&vectors)[G]
             return _mm512_permutex2var_epi8(low, bytes, high);
         }
     }
-    __m512i texels = _mm512_castsi128_si512(gathered(src, codes_of(vectors[0])));
-    if (count > 1)
-        texels = _mm512_inserti32x4(texels, gathered(src, codes_of(vectors[1])), 1);
-    if (count > 2)
-        texels = _mm512_inserti32x4(texels, gathered(src, codes_of(vectors[2])), 2);
-    if (count > 3)
-        texels = _mm512_inserti32x4(texels, gathered(src, codes_of(vectors[3])), 3);
+    __m512i texels = _mm512_castsi128_si512(gathered(src, group.codes(0)));
+    if constexpr (G > 1)
+        texels = _mm512_inserti32x4(texels, gathered(src, group.codes(1)), 1);
+    if constexpr (G > 2)
+        texels = _mm512_inserti32x4(texels, gathered(src, group.codes(2)), 2);
+    if constexpr (G > 3)
+        texels = _mm512_inserti32x4(texels, gathered(src, group.codes(3)), 3);
     return texels;
 }
 
@@ -327,15 +337,11 @@ INLINE Float narrow(__m512d low, __m512d high)
 template <int WIDTH, int G, bool COLUMNS, class Method>
 void store_block(int x, int y, const unsigned char *src, const Method &method)
 {
-    using Vector = decltype(method.template vector<COLUMNS>(0));
     const int width = std::min(B, VIEW_SIZE - x), height = std::min(B, VIEW_SIZE - y);
     const int count = COLUMNS ? width : height;
     __m128i lanes[4];
     auto texels = [&](int first) __attribute__((always_inline)) {
-        Vector group[G];
-        for (int i = 0; i < G; ++i)
-            group[i] = method.template vector<COLUMNS>(first + i);
-        return group_texels<WIDTH, G>(src, group);
+        return group_texels<WIDTH, G>(src, method.template group<COLUMNS, G>(first));
     };
     if constexpr (!COLUMNS) {
         for (int first = 0; first < count; first += G) {
@@ -406,35 +412,65 @@ void draw_planned(const Plan &plan, Method &method)
 // Steps in texels from a 16.16 step.
 double texels(uint32_t step) { return static_cast<int32_t>(step) / 65536.0; }
 
-// The fixed method's vectors: pixel (x, y) at row_u + y sin_u + x cos_u.
+// The fixed method's groups: pixel (x, y) at row_u + y sin_u + x cos_u,
+// each vector a step across from the one before it.
 struct FixedMethod {
     FixedWalk walk;
     Unsigned lane_u, lane_v;
-    uint32_t last_u, last_v; // lane 15's offsets
+    uint32_t across_u, across_v;
+    // The offsets from a group's first pixel of its lowest and highest
+    // corners on each axis, by the number of vectors in the group.
+    uint32_t low_u[MOST_GROUP + 1], high_u[MOST_GROUP + 1], low_v[MOST_GROUP + 1], high_v[MOST_GROUP + 1];
     int x = 0, y = 0;
 
     FixedMethod(const FixedWalk &w, bool columns) : walk(w)
     {
         Unsigned k;
         number_lanes(k);
-        const uint32_t step_u = columns ? walk.sin_u : walk.cos_u, step_v = columns ? walk.cos_u : -walk.sin_u;
-        lane_u = k * step_u;
-        lane_v = k * step_v;
-        last_u = (B - 1) * step_u;
-        last_v = (B - 1) * step_v;
+        const uint32_t along_u = columns ? walk.sin_u : walk.cos_u, along_v = columns ? walk.cos_u : -walk.sin_u;
+        across_u = columns ? walk.cos_u : walk.sin_u;
+        across_v = columns ? -walk.sin_u : walk.cos_u;
+        lane_u = k * along_u;
+        lane_v = k * along_v;
+        // Signed, the offsets of a group that has a patch are below 2^22.
+        auto low = [](uint32_t a, uint32_t b) {
+            return uint32_t(std::min(0, int32_t(a))) + uint32_t(std::min(0, int32_t(b)));
+        };
+        auto high = [](uint32_t a, uint32_t b) {
+            return uint32_t(std::max(0, int32_t(a))) + uint32_t(std::max(0, int32_t(b)));
+        };
+        for (int g = 1; g <= MOST_GROUP; ++g) {
+            const uint32_t a_u = (B - 1) * along_u, b_u = (g - 1) * across_u;
+            const uint32_t a_v = (B - 1) * along_v, b_v = (g - 1) * across_v;
+            low_u[g] = low(a_u, b_u);
+            high_u[g] = high(a_u, b_u);
+            low_v[g] = low(a_v, b_v);
+            high_v[g] = high(a_v, b_v);
+        }
     }
     void begin(int block_x, int block_y)
     {
         x = block_x;
         y = block_y;
     }
-    template <bool COLUMNS>
-    INLINE FixedVector vector(int i) const
+    template <bool COLUMNS, int G>
+    INLINE FixedGroup<G> group(int first) const
     {
-        const uint32_t px = x + (COLUMNS ? i : 0), py = y + (COLUMNS ? 0 : i);
+        const uint32_t px = x + (COLUMNS ? first : 0), py = y + (COLUMNS ? 0 : first);
         const uint32_t u = walk.row_u + py * walk.sin_u + px * walk.cos_u;
         const uint32_t v = walk.row_v + py * walk.cos_u - px * walk.sin_u;
-        return {u + lane_u, v + lane_v, u, v, u + last_u, v + last_v};
+        FixedGroup<G> g;
+        g.u[0] = u + lane_u;
+        g.v[0] = v + lane_v;
+        for (int i = 1; i < G; ++i) {
+            g.u[i] = g.u[i - 1] + across_u;
+            g.v[i] = g.v[i - 1] + across_v;
+        }
+        g.low_u = u + low_u[G];
+        g.high_u = u + high_u[G];
+        g.low_v = v + low_v[G];
+        g.high_v = v + high_v[G];
+        return g;
     }
 };
 
@@ -485,10 +521,13 @@ struct FloatMethod {
     }
     // Past the block, the last vector again: the group's corners then
     // bound what it stores.
-    template <bool COLUMNS>
-    INLINE Int vector(int i) const
+    template <bool COLUMNS, int G>
+    INLINE CodeGroup<G> group(int first) const
     {
-        return codes[std::min(i, B - 1)];
+        CodeGroup<G> g;
+        for (int i = 0; i < G; ++i)
+            g.code[i] = codes[std::min(first + i, B - 1)];
+        return g;
     }
 };
 
@@ -540,6 +579,14 @@ struct MathematicalMethod {
             }
         }
         return float_codes<Avx512>(narrow(u[0], u[1]), narrow(v[0], v[1]));
+    }
+    template <bool COLUMNS, int G>
+    INLINE CodeGroup<G> group(int first) const
+    {
+        CodeGroup<G> g;
+        for (int i = 0; i < G; ++i)
+            g.code[i] = vector<COLUMNS>(first + i);
+        return g;
     }
 };
 
