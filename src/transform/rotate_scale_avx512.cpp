@@ -168,14 +168,14 @@ struct FixedGroup {
     Unsigned u[G], v[G];
     uint32_t low_u, high_u, low_v, high_v;
 
-    Int codes(int i) const { return fixed_codes<Avx512>(u[i], v[i]); }
+    INLINE Int codes(int i) const { return fixed_codes<Avx512>(u[i], v[i]); }
     // Inside, a corner is below 2^24 on both axes.
-    Bounds bounds() const
+    INLINE Bounds bounds() const
     {
         return {static_cast<int>(low_v >> 16), static_cast<int>(high_v >> 16), static_cast<int>(low_u >> 16),
                 static_cast<int>(high_u >> 16), ((low_u | high_u | low_v | high_v) >> 24) == 0};
     }
-    __m512i index(int i, int shift, int base) const
+    INLINE __m512i index(int i, int shift, int base) const
     {
         const __m512i row = _mm512_srli_epi32((__m512i)v[i], 16), col = _mm512_srli_epi32((__m512i)u[i], 16);
         return _mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(row, shift), col), _mm512_set1_epi32(base));
@@ -188,10 +188,13 @@ template <int G>
 struct CodeGroup {
     Int code[G];
 
-    Int codes(int i) const { return code[i]; }
-    Bounds bounds() const
+    INLINE Int codes(int i) const { return code[i]; }
+    INLINE Bounds bounds() const
     {
-        const int32_t corners[4] = {code[0][0], code[0][B - 1], code[G - 1][0], code[G - 1][B - 1]};
+        const __m128i both = _mm512_castsi512_si128(
+            _mm512_permutex2var_epi32((__m512i)code[0], _mm512_setr_epi32(0, B - 1, B, 2 * B - 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), (__m512i)code[G - 1]));
+        const int32_t corners[4] = {_mm_cvtsi128_si32(both), _mm_extract_epi32(both, 1), _mm_extract_epi32(both, 2),
+                                    _mm_extract_epi32(both, 3)};
         Bounds b = {corners[0] >> 8, corners[0] >> 8, corners[0] & 255, corners[0] & 255, corners[0] >= 0};
         for (int i = 1; i < 4; ++i) {
             b.low_row = std::min(b.low_row, corners[i] >> 8);
@@ -202,7 +205,7 @@ struct CodeGroup {
         }
         return b;
     }
-    __m512i index(int i, int shift, int base) const
+    INLINE __m512i index(int i, int shift, int base) const
     {
         const __m512i c = (__m512i)code[i];
         const __m512i row = _mm512_srli_epi32(c, 8), col = _mm512_and_si512(c, _mm512_set1_epi32(255));
