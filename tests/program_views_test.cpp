@@ -280,6 +280,7 @@ TEST(ProgramViews, EveryKernelPathDrawsTheSamePicture)
     std::vector<Case> cases = {{"plain", false},
                                {"sse2", !cpu_runs(PATH_SSE2)},
                                {"avx2", !cpu_runs(PATH_AVX2)},
+                               {"avx512", !cpu_runs(PATH_AVX512)},
                                {"", false},
                                {"fastest", true}};
     for (const Case &c : cases) {
