@@ -1,7 +1,7 @@
 // The nearest-colour search 64 entries at a time in byte lanes, for machines
 // with AVX-512 BW. Components are 0 to 63, so a signed byte holds each
-// difference and a byte each distance (at most 189); the compares give the
-// map of nearest entries as four 64-bit masks.
+// difference and a byte each distance (at most 189); each distance and its
+// entry's index make a 16-bit key, and the smallest key is the answer.
 #include "filters/nearest_color.h"
 
 #if defined(__x86_64__)
@@ -12,8 +12,6 @@
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
-
-#include "filters/lowest_hit.h"
 
 #pragma GCC push_options
 #pragma GCC target("avx2,avx512f,avx512bw,avx512vl")
@@ -28,25 +26,29 @@ int nearest_color_avx512(const PaletteColumns &columns, int red, int green, int 
 {
     const __m512i r = _mm512_set1_epi8((char)red), g = _mm512_set1_epi8((char)green),
                   b = _mm512_set1_epi8((char)blue);
-    __m512i d[4];
+    // Entry k's key: its distance in the high byte, k in the low byte. The
+    // smallest key is the nearest entry, the lowest index among the equally
+    // near.
+    __m512i keys[8];
     _Pragma("GCC unroll 4") for (int v = 0; v < 4; ++v)
     {
         const int k = 64 * v;
-        d[v] = _mm512_add_epi8(_mm512_add_epi8(absdiff(columns.red + k, r), absdiff(columns.green + k, g)),
-                               absdiff(columns.blue + k, b));
+        const __m512i d =
+            _mm512_add_epi8(_mm512_add_epi8(absdiff(columns.red + k, r), absdiff(columns.green + k, g)),
+                            absdiff(columns.blue + k, b));
+        const __m512i index = _mm512_add_epi8(
+            _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42,
+                            41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20,
+                            19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+            _mm512_set1_epi8(static_cast<char>(k)));
+        keys[2 * v] = _mm512_unpacklo_epi8(index, d);
+        keys[2 * v + 1] = _mm512_unpackhi_epi8(index, d);
     }
-    const __m512i m = _mm512_min_epu8(_mm512_min_epu8(d[0], d[1]), _mm512_min_epu8(d[2], d[3]));
-    // The smallest byte: halve the lanes down to one, then copy it everywhere.
-    __m256i y = _mm256_min_epu8(_mm512_castsi512_si256(m), _mm512_extracti64x4_epi64(m, 1));
-    __m128i x = _mm_min_epu8(_mm256_castsi256_si128(y), _mm256_extracti128_si256(y, 1));
-    x = _mm_min_epu8(x, _mm_shuffle_epi32(x, _MM_SHUFFLE(1, 0, 3, 2)));
-    x = _mm_min_epu8(x, _mm_shuffle_epi32(x, _MM_SHUFFLE(2, 3, 0, 1)));
-    x = _mm_min_epu8(x, _mm_shufflelo_epi16(x, 0xB1));
-    x = _mm_min_epu8(x, _mm_srli_epi16(x, 8));
-    const __m512i smallest = _mm512_broadcastb_epi8(x);
-    uint64_t hits[4];
-    _Pragma("GCC unroll 4") for (int q = 0; q < 4; ++q) hits[q] = _mm512_cmpeq_epi8_mask(d[q], smallest);
-    return lowest_hit(hits);
+    _Pragma("GCC unroll 3") for (int s = 4; s >= 1; s /= 2)
+        _Pragma("GCC unroll 4") for (int v = 0; v < s; ++v) keys[v] = _mm512_min_epu16(keys[v], keys[v + s]);
+    const __m256i half = _mm256_min_epu16(_mm512_castsi512_si256(keys[0]), _mm512_extracti64x4_epi64(keys[0], 1));
+    const __m128i quarter = _mm_min_epu16(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
+    return _mm_cvtsi128_si32(_mm_minpos_epu16(quarter)) & 255;
 }
 
 #pragma GCC pop_options
