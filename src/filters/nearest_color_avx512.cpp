@@ -5,13 +5,7 @@
 #include "filters/nearest_color.h"
 
 #if defined(__x86_64__)
-// GCC 12's AVX-512 intrinsics start their results from a deliberately
-// undefined vector, which its warnings of uninitialized use take for a fault.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
+#include "common/avx512_intrinsics.h"
 
 #pragma GCC push_options
 #pragma GCC target("avx2,avx512f,avx512bw,avx512vl")

@@ -1,36 +1,45 @@
 // The three methods sixteen pixels to a vector, for machines with AVX-512
 // (F, BW, VL) and VBMI. The window is drawn in blocks of 16 x 16 pixels,
-// each block as sixteen vectors of texel codes that run along its rows or
-// down its columns, whichever the call's plan says. Where the texels of a
-// group of up to four vectors lie within a small patch of texture (near the
+// each block as vectors of sixteen pixels that run along its rows or down
+// its columns, whichever the call's plan says, in groups of up to four.
+// Where a group's texels lie within a small patch of texture (near the
 // axes, and at small scales at any angle), the patch is loaded as up to
-// eight spans of its rows, 128 bytes, and one VBMI byte permute fetches all
-// the group's texels from it. Elsewhere a vector's texels are gathered.
+// eight spans of its rows, 128 bytes, and one VBMI byte permute fetches the
+// group's texels from it. Elsewhere a vector's texels are gathered.
 //
-// Why each method gives the plain loop's bytes: the positions are the
-// plain loop's (see rotate_scale_lanes.h, whose range test and codes these
-// are):
-// - Fixed: the position of pixel (x, y) is row_u + y sin_u + x cos_u (and
-//   its v), modulo 2^32, as the plain loop's sums are, in whichever order
-//   they are added.
+// The positions are the plain loop's (see rotate_scale_lanes.h, whose range
+// tests and codes these are):
+// - Fixed: pixel (x, y) lies at row_u + y sin_u + x cos_u (and its v),
+//   modulo 2^32, as the plain loop's sums are, in whichever order added.
 // - Float: lane k works row y + k, repeating that row's own chain of float
 //   additions; a block's codes are turned from columns into rows where the
 //   plan reads rows.
 // - Mathematical: each pixel's double operations in the plain order, the
 //   exact product of an offset and a factor fused with the sum after it.
-// A texel read from a patch is read only where the lane's code lies inside
-// the patch, checked lane by lane; the patch's place is chosen from the
-// group's corners, which only decides how often the check holds.
+//
+// Why a group's four corner pixels decide for all its pixels: if the
+// corners lie inside the texture and their rows and columns within one
+// patch, so does every pixel of the group, a rectangle of pixels (i along
+// its vectors, j across). On each axis the position is monotonic in i and
+// in j, each in one direction for the whole call, so that its least and
+// greatest values over the rectangle lie at corners, and so do those of the
+// texel row or column (truncation keeps the order), and the range test is
+// an interval:
+// - Fixed: positions are p + i a + j b with signed 32-bit steps a, b. The
+//   plan has groups only where fifteen steps along and three across span
+//   at most 64 texels, so a group's offsets from its first pixel stay below
+//   2^22 in size; where its lowest and highest corners lie inside the
+//   texture (below 2^24), neither is a wrapped value, and nothing between
+//   them wraps. Which corners those are is known per call.
+// - Float: x -> fl(x + s) is monotonic, and moves x the way s does; each
+//   row is that step repeated from its start, the starts follow one another
+//   in the same way down the window.
+// - Mathematical: the position is the exact affine value rounded three
+//   times, each rounding monotonic.
 #include "transform/rotate_scale.h"
 
 #if defined(__x86_64__)
-// GCC 12's AVX-512 intrinsics start their results from a deliberately
-// undefined vector, which its warnings of uninitialized use take for a fault.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
+#include "common/avx512_intrinsics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,6 +169,11 @@ struct Bounds {
     bool inside;
 };
 
+INLINE __m512i patch_index(__m512i row, __m512i col, int shift, int base)
+{
+    return _mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(row, shift), col), _mm512_set1_epi32(base));
+}
+
 // The fixed method's positions, with the lowest and highest of the
 // group's corners on each axis (the offsets of those corners from the
 // first pixel are known per call).
@@ -177,8 +191,7 @@ struct FixedGroup {
     }
     INLINE __m512i index(int i, int shift, int base) const
     {
-        const __m512i row = _mm512_srli_epi32((__m512i)v[i], 16), col = _mm512_srli_epi32((__m512i)u[i], 16);
-        return _mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(row, shift), col), _mm512_set1_epi32(base));
+        return patch_index(_mm512_srli_epi32((__m512i)v[i], 16), _mm512_srli_epi32((__m512i)u[i], 16), shift, base);
     }
 };
 
@@ -208,8 +221,7 @@ struct CodeGroup {
     INLINE __m512i index(int i, int shift, int base) const
     {
         const __m512i c = (__m512i)code[i];
-        const __m512i row = _mm512_srli_epi32(c, 8), col = _mm512_and_si512(c, _mm512_set1_epi32(255));
-        return _mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(row, shift), col), _mm512_set1_epi32(base));
+        return patch_index(_mm512_srli_epi32(c, 8), _mm512_and_si512(c, _mm512_set1_epi32(255)), shift, base);
     }
 };
 
