@@ -40,4 +40,7 @@ void trilinear_avx2();
 void hyperlinear_avx2();
 void color_bilinear_avx2();
 void accurate_color_bilinear_avx2();
+void bilinear_avx512();
+void trilinear_avx512();
+void hyperlinear_avx512();
 void accurate_color_bilinear_avx512();

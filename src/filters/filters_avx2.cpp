@@ -5,6 +5,8 @@
 #include "filters/filters.h"
 
 #if defined(__x86_64__)
+#include <immintrin.h>
+
 #include "common/buffers.h"
 #include "filters/filter_steps.h"
 
@@ -14,9 +16,35 @@
 #include "filters/filter_skewed_lanes.h"
 #include "filters/filter_wavefront_kernels.h"
 
-void bilinear_avx2() { bilinear_skewed(); }
-void trilinear_avx2() { trilinear_skewed(); }
-void hyperlinear_avx2() { hyperlinear_skewed(); }
+namespace {
+
+struct Avx2Lanes {
+    static constexpr int N = 16;
+    using Words = unsigned short __attribute__((vector_size(32)));
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    using WordMask = short __attribute__((vector_size(32)));
+    using ByteMask = signed char __attribute__((vector_size(16)));
+    static Words widen(Bytes b) { return (Words)_mm256_cvtepu8_epi16((__m128i)b); }
+    // The low eight bytes of each half of a pack, side by side.
+    static Bytes narrow(Words w)
+    {
+        const __m256i packed = _mm256_packus_epi16((__m256i)w, (__m256i)w);
+        return (Bytes)_mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
+    }
+    static Words words_up(Words w)
+    {
+        const __m256i x = (__m256i)w;
+        return (Words)_mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 14);
+    }
+    static Bytes bytes_up(Bytes b) { return (Bytes)_mm_slli_si128((__m128i)b, 1); }
+    static Bytes bytes_down(Bytes b) { return (Bytes)_mm_srli_si128((__m128i)b, 1); }
+};
+
+} // namespace
+
+void bilinear_avx2() { bilinear_skewed<Avx2Lanes>(); }
+void trilinear_avx2() { trilinear_skewed<Avx2Lanes>(); }
+void hyperlinear_avx2() { hyperlinear_skewed<Avx2Lanes>(); }
 void color_bilinear_avx2() { color_bilinear_wavefront(); }
 void accurate_color_bilinear_avx2() { accurate_color_bilinear_wavefront(nearest_color_avx2); }
 
