@@ -11,6 +11,11 @@
 //   words_up(Words)          lane k takes lane k - 1, lane 0 takes 0
 //   bytes_up(Bytes)          the same on bytes
 //   bytes_down(Bytes)        lane k takes lane k + 1, the last lane takes 0
+//   times_from_rows(from, times)
+//                            16 bytes from each of the N addresses from[j]
+//                            to times[i][j], i = 0..15
+//   rows_from_times(times, to, lanes)
+//                            the other way, for the lanes j < lanes
 //
 // The including file sets its instruction set with #pragma GCC target before
 // it includes this header, after every other header; everything here lies in
@@ -38,8 +43,6 @@
 // and the copy back stores only the band's rows. The last band holds the
 // rows left over; its lanes past them read the row below it again.
 #pragma once
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -48,63 +51,39 @@
 
 namespace {
 
-constexpr int TRANSPOSED = 16; // the side of a byte block turned at once
-
-// Sixteen rows of 16 bytes turned into sixteen columns, in place. Each round
-// interleaves register i with register i + 8, which rotates the four bits of
-// the register number and the four of the byte position by one; four
-// rounds swap them.
-inline void transpose_bytes(__m128i (&m)[TRANSPOSED])
-{
-    for (int round = 0; round < 4; ++round) {
-        __m128i out[TRANSPOSED];
-        for (int i = 0; i < TRANSPOSED / 2; ++i) {
-            out[2 * i] = _mm_unpacklo_epi8(m[i], m[i + TRANSPOSED / 2]);
-            out[2 * i + 1] = _mm_unpackhi_epi8(m[i], m[i + TRANSPOSED / 2]);
-        }
-        std::memcpy(m, out, sizeof m);
-    }
-}
+constexpr int TRANSPOSED = 16; // times turned at once
 
 // A copy of a band in skewed order: times[t][j] holds lane j at time t,
-// filled and emptied sixteen times and sixteen lanes at once. at(j, c0) is
-// the address of lane j's pixel at the first time of a block whose first
-// time is c0.
+// filled and emptied sixteen times at once. at(j, c0) is the address of
+// lane j's pixel at the first time of a block whose first time is c0.
 //
 // The last band's lanes that read the window's last row read sixteen bytes
 // from columns past the inside there, which would pass composite's end;
 // those are read from 16 bytes before it instead. Such lanes are never
 // stored (the rows below the band and lanes past it), and no step reads
 // those columns, so only the loads are kept in bounds.
-template <int N, int TIMES, typename At>
-void load_skewed(unsigned char (*times)[N], At at)
+template <class Lanes, int TIMES, typename At>
+void load_skewed(unsigned char (*times)[Lanes::N], At at)
 {
     const unsigned char *const last = composite + COMPOSITE_BYTES - TRANSPOSED;
-    for (int block = 0; block < TIMES / TRANSPOSED; ++block)
-        for (int half = 0; half < N; half += TRANSPOSED) {
-            __m128i m[TRANSPOSED];
-            for (int j = 0; j < TRANSPOSED; ++j)
-                m[j] = _mm_loadu_si128(
-                    reinterpret_cast<const __m128i *>(std::min<const unsigned char *>(at(half + j, block * TRANSPOSED), last)));
-            transpose_bytes(m);
-            for (int i = 0; i < TRANSPOSED; ++i)
-                std::memcpy(times[block * TRANSPOSED + i] + half, &m[i], TRANSPOSED);
-        }
+    for (int block = 0; block < TIMES / TRANSPOSED; ++block) {
+        const unsigned char *from[Lanes::N];
+        for (int j = 0; j < Lanes::N; ++j)
+            from[j] = std::min<const unsigned char *>(at(j, block * TRANSPOSED), last);
+        Lanes::times_from_rows(from, times + block * TRANSPOSED);
+    }
 }
 
 // The lanes below `lanes` go back to their pixels.
-template <int N, int TIMES, typename At>
-void store_skewed(const unsigned char (*times)[N], At at, int lanes)
+template <class Lanes, int TIMES, typename At>
+void store_skewed(const unsigned char (*times)[Lanes::N], At at, int lanes)
 {
-    for (int block = 0; block < TIMES / TRANSPOSED; ++block)
-        for (int half = 0; half < lanes; half += TRANSPOSED) {
-            __m128i m[TRANSPOSED];
-            for (int i = 0; i < TRANSPOSED; ++i)
-                std::memcpy(&m[i], times[block * TRANSPOSED + i] + half, TRANSPOSED);
-            transpose_bytes(m);
-            for (int j = 0; j < TRANSPOSED && half + j < lanes; ++j)
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(at(half + j, block * TRANSPOSED)), m[j]);
-        }
+    for (int block = 0; block < TIMES / TRANSPOSED; ++block) {
+        unsigned char *to[Lanes::N];
+        for (int j = 0; j < Lanes::N; ++j)
+            to[j] = at(j, block * TRANSPOSED);
+        Lanes::rows_from_times(times + block * TRANSPOSED, to, lanes);
+    }
 }
 
 template <class Lanes>
@@ -162,15 +141,15 @@ struct SkewedBand {
 
     void load(unsigned char *first, int count)
     {
-        load_skewed<N, TIMES>(rows + 1, pixel(first, count, 0));
-        load_skewed<N, TIMES>(below + 1, pixel(first, count - 1, 1));
+        load_skewed<Lanes, TIMES>(rows + 1, pixel(first, count, 0));
+        load_skewed<Lanes, TIMES>(below + 1, pixel(first, count - 1, 1));
         for (int end : {0, 1 + TIMES}) {
             std::memset(rows[end], 0, N);
             std::memset(below[end], 0, N);
         }
     }
 
-    void store(unsigned char *first, int count) const { store_skewed<N, TIMES>(result, pixel(first, count, 0), count); }
+    void store(unsigned char *first, int count) const { store_skewed<Lanes, TIMES>(result, pixel(first, count, 0), count); }
 
     // The vector of time t from a copy, widened to 16 bits.
     static Words at(const unsigned char (*copy)[N], int t) { return Lanes::widen(load_bytes<Lanes>(copy[1 + t - FIRST])); }
@@ -280,13 +259,13 @@ struct HyperlinearBand {
 
     void load(unsigned char *first, int count)
     {
-        load_skewed<N, TIMES>(rows, lane_pixel(first, count));
+        load_skewed<Lanes, TIMES>(rows, lane_pixel(first, count));
         std::memset(rows[TIMES], 0, N);
     }
 
     void store(unsigned char *first, int count) const
     {
-        store_skewed<N, TIMES>(result, lane_pixel(first, count), count + 2);
+        store_skewed<Lanes, TIMES>(result, lane_pixel(first, count), count + 2);
     }
 
     static Bytes row(const unsigned char (*copy)[N], int t) { return load_bytes<Lanes>(copy[t - FIRST]); }

@@ -7,6 +7,8 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "common/buffers.h"
 #include "filters/filter_steps.h"
 
@@ -17,6 +19,22 @@
 #include "filters/filter_wavefront_kernels.h"
 
 namespace {
+
+// Sixteen rows of 16 bytes turned into sixteen columns, in place. Each round
+// interleaves register i with register i + 8, which rotates the four bits of
+// the register number and the four of the byte position by one; four
+// rounds swap them.
+void transpose_bytes(__m128i (&m)[16])
+{
+    for (int round = 0; round < 4; ++round) {
+        __m128i out[16];
+        for (int i = 0; i < 8; ++i) {
+            out[2 * i] = _mm_unpacklo_epi8(m[i], m[i + 8]);
+            out[2 * i + 1] = _mm_unpackhi_epi8(m[i], m[i + 8]);
+        }
+        std::memcpy(m, out, sizeof m);
+    }
+}
 
 struct Avx2Lanes {
     static constexpr int N = 16;
@@ -38,6 +56,22 @@ struct Avx2Lanes {
     }
     static Bytes bytes_up(Bytes b) { return (Bytes)_mm_slli_si128((__m128i)b, 1); }
     static Bytes bytes_down(Bytes b) { return (Bytes)_mm_srli_si128((__m128i)b, 1); }
+    static void times_from_rows(const unsigned char *const (&from)[N], unsigned char (*times)[N])
+    {
+        __m128i m[N];
+        for (int j = 0; j < N; ++j)
+            m[j] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from[j]));
+        transpose_bytes(m);
+        std::memcpy(times, m, sizeof m);
+    }
+    static void rows_from_times(const unsigned char (*times)[N], unsigned char *const (&to)[N], int lanes)
+    {
+        __m128i m[N];
+        std::memcpy(m, times, sizeof m);
+        transpose_bytes(m);
+        for (int j = 0; j < lanes; ++j)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to[j]), m[j]);
+    }
 };
 
 } // namespace
