@@ -122,7 +122,7 @@ struct SkewedBand {
     // Times from FIRST (every lane still left of the inside, so that the
     // first steps find the left border in their lanes) past the last step,
     // in blocks of sixteen. The copies read one time more at either end.
-    static constexpr int FIRST = -N;
+    static constexpr int FIRST = -TRANSPOSED;
     static constexpr int BLOCKS = (SCAN_PIXELS + SKEW * (N - 1) + 1 - FIRST + TRANSPOSED - 1) / TRANSPOSED;
     static constexpr int TIMES = BLOCKS * TRANSPOSED;
 
@@ -241,7 +241,7 @@ struct HyperlinearBand {
     static constexpr int SKEW = 3;
     static constexpr int ROWS = N - 2;
     static constexpr int REACH = SKEW + 1; // times a step reads on either side
-    static constexpr int FIRST = -N;
+    static constexpr int FIRST = -TRANSPOSED;
     static constexpr int BLOCKS = (SCAN_PIXELS + SKEW * (ROWS - 1) + REACH - FIRST + TRANSPOSED - 1) / TRANSPOSED;
     static constexpr int TIMES = BLOCKS * TRANSPOSED;
 
