@@ -99,8 +99,10 @@ double reach(double along, double across, int group)
 // The plan whose groups are largest, then whose patch has the fewest rows,
 // then which keeps the method's own direction (`columns_first`), among
 // those whose texels a patch surely holds. Steps are in texels per pixel.
-// Only the speed depends on the plan: every texel read from a patch is
-// checked to lie in it.
+// A plan with groups bounds their offsets from their first pixels (below
+// 64 texels on each axis), which the fixed method's corners rely on;
+// beyond that only the speed depends on it, every group's corners being
+// checked against its patch.
 Plan choose_plan(double du_x, double dv_x, double du_y, double dv_y, bool columns_first)
 {
     Plan best;
