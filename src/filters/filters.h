@@ -43,4 +43,5 @@ void accurate_color_bilinear_avx2();
 void bilinear_avx512();
 void trilinear_avx512();
 void hyperlinear_avx512();
+void color_bilinear_avx512();
 void accurate_color_bilinear_avx512();

@@ -1,7 +1,8 @@
 // The filters for machines with AVX-512 (F, BW, VL) and VBMI: the
 // grayscale ones 32 rows to a vector (filter_skewed_lanes.h), the colour
-// ones as the wavefront of filter_wavefront.h, the accurate filter
-// searching with the AVX-512 search.
+// ones as the wavefront of filter_wavefront.h (the colour bilinear one the
+// AVX2 path's eight-row scan of table lookups, built for this path), the
+// accurate filter searching with the AVX-512 search.
 #include "filters/filters.h"
 
 #if defined(__x86_64__)
@@ -137,6 +138,7 @@ struct Avx512Lanes {
 void bilinear_avx512() { bilinear_skewed<Avx512Lanes>(); }
 void trilinear_avx512() { trilinear_skewed<Avx512Lanes>(); }
 void hyperlinear_avx512() { hyperlinear_skewed<Avx512Lanes>(); }
+void color_bilinear_avx512() { color_bilinear_wavefront(); }
 void accurate_color_bilinear_avx512() { accurate_color_bilinear_wavefront(nearest_color_avx512); }
 
 #pragma GCC pop_options
