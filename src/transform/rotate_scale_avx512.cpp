@@ -171,6 +171,22 @@ struct Bounds {
     bool inside;
 };
 
+// The lanes of a group's corners that are lowest and highest in v, then in
+// u, for steps along its vectors and across them: lane k of the first
+// vector is lane k, of the last one 16 + k.
+inline Int corner_lanes(double along_u, double along_v, double across_u, double across_v)
+{
+    auto lane = [](double along, double across, bool high) {
+        return ((along < 0) != high ? B - 1 : 0) + ((across < 0) != high ? B : 0);
+    };
+    Int lanes = {};
+    lanes[0] = lane(along_v, across_v, false);
+    lanes[1] = lane(along_v, across_v, true);
+    lanes[2] = lane(along_u, across_u, false);
+    lanes[3] = lane(along_u, across_u, true);
+    return lanes;
+}
+
 INLINE __m512i patch_index(__m512i row, __m512i col, int shift, int base)
 {
     return _mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(row, shift), col), _mm512_set1_epi32(base));
@@ -198,27 +214,21 @@ struct FixedGroup {
 };
 
 // The floating-point methods' codes; the corners are lanes 0 and 15 of the
-// first and the last vector.
+// first and the last vector, and which of them are the lowest and highest
+// on each axis is known per call (corner_lanes).
 template <int G>
 struct CodeGroup {
     Int code[G];
+    Int extremes; // lanes 0 to 3: which corners are lowest and highest in v, then in u
 
     INLINE Int codes(int i) const { return code[i]; }
     INLINE Bounds bounds() const
     {
-        const __m128i both = _mm512_castsi512_si128(
-            _mm512_permutex2var_epi32((__m512i)code[0], _mm512_setr_epi32(0, B - 1, B, 2 * B - 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), (__m512i)code[G - 1]));
-        const int32_t corners[4] = {_mm_cvtsi128_si32(both), _mm_extract_epi32(both, 1), _mm_extract_epi32(both, 2),
-                                    _mm_extract_epi32(both, 3)};
-        Bounds b = {corners[0] >> 8, corners[0] >> 8, corners[0] & 255, corners[0] & 255, corners[0] >= 0};
-        for (int i = 1; i < 4; ++i) {
-            b.low_row = std::min(b.low_row, corners[i] >> 8);
-            b.high_row = std::max(b.high_row, corners[i] >> 8);
-            b.low_col = std::min(b.low_col, corners[i] & 255);
-            b.high_col = std::max(b.high_col, corners[i] & 255);
-            b.inside &= corners[i] >= 0;
-        }
-        return b;
+        const __m128i four = _mm512_castsi512_si128(
+            _mm512_permutex2var_epi32((__m512i)code[0], (__m512i)extremes, (__m512i)code[G - 1]));
+        const int32_t low_v = _mm_cvtsi128_si32(four), high_v = _mm_extract_epi32(four, 1),
+                      low_u = _mm_extract_epi32(four, 2), high_u = _mm_extract_epi32(four, 3);
+        return {low_v >> 8, high_v >> 8, low_u & 255, high_u & 255, (low_v | high_v | low_u | high_u) >= 0};
     }
     INLINE __m512i index(int i, int shift, int base) const
     {
@@ -511,8 +521,13 @@ struct FloatMethod {
     Float u, v;
     Int codes[B];
 
+    Int extremes;
+
     FloatMethod(const FloatWalk &w, bool by_columns) : walk(w), columns(by_columns)
     {
+        // Along x, u moves by cos_step and v by -sin_step; along y by sin_step and cos_step.
+        extremes = columns ? corner_lanes(walk.sin_step, walk.cos_step, walk.cos_step, -walk.sin_step)
+                           : corner_lanes(walk.cos_step, -walk.sin_step, walk.sin_step, walk.cos_step);
         // The starts of all rows, and of the rows past the window that the
         // last blocks' lanes work: the plain loop's chain down the window.
         starts_u[0] = walk.row_u;
@@ -544,6 +559,7 @@ struct FloatMethod {
         CodeGroup<G> g;
         for (int i = 0; i < G; ++i)
             g.code[i] = codes[std::min(first + i, B - 1)];
+        g.extremes = extremes;
         return g;
     }
 };
@@ -564,9 +580,14 @@ struct MathematicalMethod {
     __m512d first, second;
     int x = 0, y = 0;
 
+    Int extremes_by_rows, extremes_by_columns;
+
     explicit MathematicalMethod(const MathematicalFactors &factors)
         : cos_scale(factors.cos_scale), sin_scale(factors.sin_scale)
     {
+        // Along x, u moves by cos_scale and v by sin_scale; along y by -sin_scale and cos_scale.
+        extremes_by_rows = corner_lanes(cos_scale, sin_scale, -sin_scale, cos_scale);
+        extremes_by_columns = corner_lanes(-sin_scale, cos_scale, cos_scale, sin_scale);
         HalfDouble k;
         number_lanes(k);
         first = (__m512d)k;
@@ -603,6 +624,7 @@ struct MathematicalMethod {
         CodeGroup<G> g;
         for (int i = 0; i < G; ++i)
             g.code[i] = vector<COLUMNS>(first + i);
+        g.extremes = COLUMNS ? extremes_by_columns : extremes_by_rows;
         return g;
     }
 };
