@@ -15,6 +15,7 @@
 
 #include "filters/filter_skewed_lanes.h"
 #include "filters/filter_wavefront_kernels.h"
+#include "filters/nearest_color_avx512.h"
 
 namespace {
 
@@ -139,7 +140,12 @@ void bilinear_avx512() { bilinear_skewed<Avx512Lanes>(); }
 void trilinear_avx512() { trilinear_skewed<Avx512Lanes>(); }
 void hyperlinear_avx512() { hyperlinear_skewed<Avx512Lanes>(); }
 void color_bilinear_avx512() { color_bilinear_wavefront(); }
-void accurate_color_bilinear_avx512() { accurate_color_bilinear_wavefront(nearest_color_avx512); }
+void accurate_color_bilinear_avx512()
+{
+    accurate_color_bilinear_wavefront([](const PaletteColumns &columns, int red, int green, int blue) {
+        return nearest_color_keys(columns, red, green, blue);
+    });
+}
 
 #pragma GCC pop_options
 #endif
