@@ -117,6 +117,24 @@ TEST_P(FilterPathVsPlain, CompoundingPassesGiveThePlainBytes)
     }
 }
 
+// The same window under palettes that change between passes: no path may
+// keep an answer of the palette before (the accurate filter's searches).
+TEST_P(FilterPathVsPlain, EachPassTakesThePaletteItFinds)
+{
+    std::string why;
+    const FilterPath *path = path_entry(filter_paths(), GetParam(), why);
+    if (!path)
+        GTEST_SKIP() << why;
+    const FilterPath &plain = filter_paths().front();
+    std::mt19937 rng(79);
+    const Frame frame = random_frame(rng, 16);
+    for (int palette = 0; palette < 4; ++palette) {
+        random_tables(rng);
+        ASSERT_TRUE(same_frame(after(path->accurate_color_bilinear, frame), after(plain.accurate_color_bilinear, frame)))
+            << kernel_path_name(path->path) << ", palette " << palette;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryPath, FilterPathVsPlain, testing::ValuesIn(faster_kernel_paths()),
                          kernel_path_test_name);
 
