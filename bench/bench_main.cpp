@@ -73,9 +73,30 @@ void print_cpu()
             ++logical;
             model = line.substr(line.find(':') + 2);
         }
-    std::printf("CPU: %s, %d logical CPUs; AVX2 %s, AVX-512F %s\n", model.c_str(), logical,
-                __builtin_cpu_supports("avx2") ? "yes" : "no",
-                __builtin_cpu_supports("avx512f") ? "yes" : "no");
+    std::printf("CPU: %s, %d logical CPUs; AVX2 %s; AVX-512:", model.c_str(), logical,
+                __builtin_cpu_supports("avx2") ? "yes" : "no");
+    // Each feature GCC knows by name (__builtin_cpu_supports takes literals only).
+    const std::pair<const char *, bool> avx512[] = {
+        {"F", __builtin_cpu_supports("avx512f")},
+        {"CD", __builtin_cpu_supports("avx512cd")},
+        {"BW", __builtin_cpu_supports("avx512bw")},
+        {"DQ", __builtin_cpu_supports("avx512dq")},
+        {"VL", __builtin_cpu_supports("avx512vl")},
+        {"IFMA", __builtin_cpu_supports("avx512ifma")},
+        {"VBMI", __builtin_cpu_supports("avx512vbmi")},
+        {"VBMI2", __builtin_cpu_supports("avx512vbmi2")},
+        {"VNNI", __builtin_cpu_supports("avx512vnni")},
+        {"BITALG", __builtin_cpu_supports("avx512bitalg")},
+        {"VPOPCNTDQ", __builtin_cpu_supports("avx512vpopcntdq")},
+        {"BF16", __builtin_cpu_supports("avx512bf16")},
+    };
+    int features = 0;
+    for (const auto &[name, has] : avx512)
+        if (has) {
+            std::printf(" %s", name);
+            ++features;
+        }
+    std::printf("%s\n", features ? "" : " none");
     std::printf("Kernel paths this CPU runs:");
     for (const RotateScalePath &path : rotate_scale_paths())
         std::printf(" %s", kernel_path_name(path.path));

@@ -11,7 +11,7 @@ target_compile_options(gtest PRIVATE -w)
 target_compile_options(gtest_main PRIVATE -w)
 
 add_library(page_test_support STATIC
-  tests/support/filter_frames.cpp tests/support/guarded_buffers.cpp
+  tests/support/filter_frames.cpp tests/support/guarded_buffers.cpp tests/support/kernel_path_params.cpp
   tests/support/reference_filters.cpp tests/support/reference_views.cpp)
 target_include_directories(page_test_support PUBLIC tests/support)
 target_link_libraries(page_test_support PUBLIC quilven_program gtest)

@@ -1,6 +1,8 @@
 // Every faster path of the five filters against the plain scan, byte for
 // byte over the whole frame: random windows by the thousand, passes
-// compounding on their own result (key W), random palettes and tables. And
+// compounding on their own result (key W), random palettes and tables, each
+// path a test of its own (skipped, saying so, where this CPU cannot run
+// it). And
 // the wavefront itself against the row-by-row scan, for band sizes that
 // leave remainders and for the skews its proof asks for, with the proof's
 // bound shown tight. The plain scans are checked against the slow replays
@@ -13,6 +15,7 @@
 
 #include "common/buffers.h"
 #include "filter_frames.h"
+#include "kernel_path_params.h"
 #include "filters/filter_steps.h"
 #include "filters/filter_wavefront.h"
 #include "filters/filters.h"
@@ -68,46 +71,72 @@ TEST_F(FilterPaths, PlainComesFirstAndTheChoiceIsTheFastest)
     EXPECT_EQ(&filter_path(), &paths.back());
 }
 
-TEST_F(FilterPaths, RandomWindowsGiveThePlainBytes)
+class FilterPathVsPlain : public FilterPaths, public testing::WithParamInterface<KernelPath> {};
+
+TEST_P(FilterPathVsPlain, RandomWindowsGiveThePlainBytes)
 {
-    const auto paths = filter_paths();
+    std::string why;
+    const FilterPath *path = path_entry(filter_paths(), GetParam(), why);
+    if (!path)
+        GTEST_SKIP() << why;
+    const FilterPath &plain = filter_paths().front();
     for (const FilterKernelOf &filter : FILTERS) {
         std::mt19937 rng(61);
         for (int w = 0; w < filter.windows; ++w) {
             if (w % 50 == 0)
                 random_tables(rng);
             const Frame frame = random_window(rng);
-            const Frame expected = after(paths.front().*filter.kernel, frame);
-            for (const FilterPath &path : paths.subspan(1))
-                ASSERT_TRUE(same_frame(after(path.*filter.kernel, frame), expected))
-                    << filter.name << " on " << kernel_path_name(path.path) << ", window " << w;
+            ASSERT_TRUE(same_frame(after(path->*filter.kernel, frame), after(plain.*filter.kernel, frame)))
+                << filter.name << " on " << kernel_path_name(path->path) << ", window " << w;
         }
     }
 }
 
 // Key W: the filter runs on its own last result, frame after frame.
-TEST_F(FilterPaths, CompoundingPassesGiveThePlainBytes)
+TEST_P(FilterPathVsPlain, CompoundingPassesGiveThePlainBytes)
 {
-    const auto paths = filter_paths();
+    std::string why;
+    const FilterPath *path = path_entry(filter_paths(), GetParam(), why);
+    if (!path)
+        GTEST_SKIP() << why;
+    const FilterPath &plain = filter_paths().front();
     for (const FilterKernelOf &filter : FILTERS) {
         std::mt19937 rng(67);
         random_tables(rng);
         const int passes = filter.windows > 100 ? 40 : 4;
-        const Frame first = random_window(rng);
-        for (const FilterPath &path : paths.subspan(1)) {
-            write_composite(first);
-            for (int pass = 1; pass <= passes; ++pass) {
-                const Frame before = read_composite();
-                (paths.front().*filter.kernel)();
-                const Frame plain = read_composite();
-                write_composite(before);
-                (path.*filter.kernel)();
-                ASSERT_TRUE(same_frame(read_composite(), plain))
-                    << filter.name << " on " << kernel_path_name(path.path) << ", pass " << pass;
-            }
+        write_composite(random_window(rng));
+        for (int pass = 1; pass <= passes; ++pass) {
+            const Frame before = read_composite();
+            (plain.*filter.kernel)();
+            const Frame expected = read_composite();
+            write_composite(before);
+            (path->*filter.kernel)();
+            ASSERT_TRUE(same_frame(read_composite(), expected))
+                << filter.name << " on " << kernel_path_name(path->path) << ", pass " << pass;
         }
     }
 }
+
+// The same window under palettes that change between passes: no path may
+// keep an answer of the palette before (the accurate filter's searches).
+TEST_P(FilterPathVsPlain, EachPassTakesThePaletteItFinds)
+{
+    std::string why;
+    const FilterPath *path = path_entry(filter_paths(), GetParam(), why);
+    if (!path)
+        GTEST_SKIP() << why;
+    const FilterPath &plain = filter_paths().front();
+    std::mt19937 rng(79);
+    const Frame frame = random_frame(rng, 16);
+    for (int palette = 0; palette < 4; ++palette) {
+        random_tables(rng);
+        ASSERT_TRUE(same_frame(after(path->accurate_color_bilinear, frame), after(plain.accurate_color_bilinear, frame)))
+            << kernel_path_name(path->path) << ", palette " << palette;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, FilterPathVsPlain, testing::ValuesIn(faster_kernel_paths()),
+                         kernel_path_test_name);
 
 // ---- The wavefront against the row-by-row scan -------------------------------
 

@@ -1,6 +1,7 @@
-// Every search path this machine runs, the plain one included, against a
-// reference written apart from them, for every target colour on palettes
-// with and without repeated colours and ties.
+// Every search path, the plain one included, against a reference written
+// apart from them, for every target colour on palettes with and without
+// repeated colours and ties; each faster path a test of its own (skipped,
+// saying so, where this CPU cannot run it).
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,6 +9,7 @@
 
 #include "common/buffers.h"
 #include "filter_frames.h"
+#include "kernel_path_params.h"
 #include "filters/nearest_color.h"
 #include "reference_filters.h"
 
@@ -35,7 +37,8 @@ TEST(NearestColorTest, PlainPathComesFirstAndTheChoiceIsAPath)
     EXPECT_EQ(nearest_color_search(), paths.back().search);
 }
 
-TEST(NearestColorTest, EveryPathGivesTheReferenceForEveryTarget)
+// Every target on every test palette, the search against the reference.
+void search_gives_the_reference(const NearestColorPath &path)
 {
     use_filter_buffers();
     const auto palettes = test_palettes();
@@ -43,15 +46,31 @@ TEST(NearestColorTest, EveryPathGivesTheReferenceForEveryTarget)
         set_palette(palettes[p]);
         PaletteColumns columns;
         split_palette(columns);
-        std::vector<int> expected(64 * 64 * 64);
         for (int t = 0; t < 64 * 64 * 64; ++t)
-            expected[t] = reference_nearest(palettes[p], t >> 12, (t >> 6) & 63, t & 63);
-        for (const NearestColorPath &path : nearest_color_paths())
-            for (int t = 0; t < 64 * 64 * 64; ++t)
-                ASSERT_EQ(path.search(columns, t >> 12, (t >> 6) & 63, t & 63), expected[t])
-                    << kernel_path_name(path.path) << ", palette " << p << ", target " << (t >> 12) << " "
-                    << ((t >> 6) & 63) << " " << (t & 63);
+            ASSERT_EQ(path.search(columns, t >> 12, (t >> 6) & 63, t & 63),
+                      reference_nearest(palettes[p], t >> 12, (t >> 6) & 63, t & 63))
+                << kernel_path_name(path.path) << ", palette " << p << ", target " << (t >> 12) << " "
+                << ((t >> 6) & 63) << " " << (t & 63);
     }
 }
+
+TEST(NearestColorTest, PlainGivesTheReferenceForEveryTarget)
+{
+    search_gives_the_reference(nearest_color_paths().front());
+}
+
+class NearestColorPathTest : public testing::TestWithParam<KernelPath> {};
+
+TEST_P(NearestColorPathTest, GivesTheReferenceForEveryTarget)
+{
+    std::string why;
+    const NearestColorPath *path = path_entry(nearest_color_paths(), GetParam(), why);
+    if (!path)
+        GTEST_SKIP() << why;
+    search_gives_the_reference(*path);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, NearestColorPathTest, testing::ValuesIn(faster_kernel_paths()),
+                         kernel_path_test_name);
 
 } // namespace

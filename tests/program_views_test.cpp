@@ -308,6 +308,7 @@ TEST(ProgramViews, EveryKernelPathDrawsTheSamePicture)
                                {"sse2", !cpu_runs(PATH_SSE2)},
                                {"avx2", !cpu_runs(PATH_AVX2)},
                                {"simd128", !cpu_runs(PATH_SIMD128)},
+                               {"avx512", !cpu_runs(PATH_AVX512)},
                                {"", false},
                                {"fastest", true}};
     for (const Case &c : cases) {

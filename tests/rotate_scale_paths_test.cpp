@@ -1,7 +1,8 @@
 // Every vector path of the three methods against the plain loop, byte for
 // byte: thousands of random settings over every range of scale and angle,
-// the edge classes one by one, on random textures. The plain loops are
-// checked against the slow references in transform_test, on every path.
+// the edge classes one by one, on random textures, each path a test of its
+// own (skipped, saying so, where this CPU cannot run it). The plain loops
+// are checked against the slow references in transform_test, on every path.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "common/buffers.h"
 #include "filter_frames.h"
 #include "guarded_buffers.h"
+#include "kernel_path_params.h"
 #include "reference_views.h"
 #include "transform/rotate_scale.h"
 
@@ -115,10 +117,10 @@ class RotateScalePaths : public testing::Test {
 protected:
     static void SetUpTestSuite() { use_guarded_buffers(); }
 
-    // Every setting on every texture, each vector path against plain.
-    static void compare(const std::vector<Setting> &settings, int textures)
+    // Every setting on every texture, the path against plain.
+    static void compare(const RotateScalePath &path, const std::vector<Setting> &settings, int textures)
     {
-        const auto paths = rotate_scale_paths();
+        const RotateScalePath &plain = rotate_scale_paths().front();
         std::mt19937 rng(27);
         Frame noise(COMPOSITE_BYTES);
         for (unsigned char &b : noise)
@@ -128,13 +130,10 @@ protected:
             for (int i = 0; i < TEXTURE_BYTES; ++i)
                 texture[i] = static_cast<unsigned char>(t % 2 ? rng() : rng() % 3);
             for (const Setting s : settings)
-                for (const MethodKernel &method : METHODS) {
-                    const Frame expected = drawn(paths.front().*method.kernel, s, noise);
-                    for (const RotateScalePath &path : paths.subspan(1))
-                        ASSERT_TRUE(same_frame(drawn(path.*method.kernel, s, noise), expected))
-                            << method.name << " on " << kernel_path_name(path.path) << ", texture " << t
-                            << ", " << describe(s);
-                }
+                for (const MethodKernel &method : METHODS)
+                    ASSERT_TRUE(same_frame(drawn(path.*method.kernel, s, noise), drawn(plain.*method.kernel, s, noise)))
+                        << method.name << " on " << kernel_path_name(path.path) << ", texture " << t << ", "
+                        << describe(s);
         }
     }
 };
@@ -147,8 +146,27 @@ TEST_F(RotateScalePaths, PlainComesFirstAndTheChoiceIsTheFastest)
     EXPECT_EQ(&rotate_scale_path(), &paths.back());
 }
 
-TEST_F(RotateScalePaths, EdgeClassesDrawThePlainBytes) { compare(edge_settings(), 2); }
+class RotateScalePathVsPlain : public RotateScalePaths, public testing::WithParamInterface<KernelPath> {};
 
-TEST_F(RotateScalePaths, RandomSettingsDrawThePlainBytes) { compare(random_settings(3000), 3); }
+TEST_P(RotateScalePathVsPlain, EdgeClassesDrawThePlainBytes)
+{
+    std::string why;
+    const RotateScalePath *path = path_entry(rotate_scale_paths(), GetParam(), why);
+    if (!path)
+        GTEST_SKIP() << why;
+    compare(*path, edge_settings(), 2);
+}
+
+TEST_P(RotateScalePathVsPlain, RandomSettingsDrawThePlainBytes)
+{
+    std::string why;
+    const RotateScalePath *path = path_entry(rotate_scale_paths(), GetParam(), why);
+    if (!path)
+        GTEST_SKIP() << why;
+    compare(*path, random_settings(3000), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, RotateScalePathVsPlain, testing::ValuesIn(faster_kernel_paths()),
+                         kernel_path_test_name);
 
 } // namespace

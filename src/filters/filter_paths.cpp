@@ -15,6 +15,8 @@ constexpr FilterPath PATHS[] = {
      accurate_color_bilinear_sse2},
     {PATH_AVX2, bilinear_avx2, trilinear_avx2, hyperlinear_avx2, color_bilinear_avx2,
      accurate_color_bilinear_avx2},
+    {PATH_AVX512, bilinear_avx512, trilinear_avx512, hyperlinear_avx512, color_bilinear_avx512,
+     accurate_color_bilinear_avx512},
 #endif
 };
 

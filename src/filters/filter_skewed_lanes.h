@@ -1,17 +1,35 @@
-// The bilinear and trilinear scans with sixteen rows in AVX2 lanes, for a
-// file that has set the AVX2 target (see filter_wavefront.h, whose
-// wavefront this is, and whose proof of order it relies on).
+// The bilinear, trilinear and hyperlinear scans with N rows in vector
+// lanes, written once for every instruction set (see filter_wavefront.h,
+// whose wavefront this is, and whose proof of order it relies on). A file
+// that includes this header supplies Lanes:
 //
-// A band of sixteen rows k = 0..15 is walked as a wavefront in which row k
-// takes column c = t - SKEW k at time t, all sixteen rows of one time at
-// once, in 16-bit lanes. At one time the lanes must not depend on each
-// other: a conflicting pair of steps lies at most one row and one column
-// apart, so their times differ by at least SKEW - 1 and they share a time
-// only when SKEW is too small. The bilinear step reads only its four
-// neighbours: its conflicting pairs in neighbouring rows share a column, so
-// SKEW = 1 keeps their times apart. The trilinear step also reads the
-// diagonals, and (k, c) and (k + 1, c - 1) would share a time with SKEW = 1:
-// it takes SKEW = 2.
+//   N                        rows in flight, a multiple of 16
+//   Words, Bytes             GCC vectors of N uint16 and of N uint8
+//   WordMask, ByteMask       GCC vectors of N int16 and of N int8
+//   widen(Bytes) -> Words    each byte to 16 bits
+//   narrow(Words) -> Bytes   each lane (0 to 255) to a byte
+//   words_up(Words)          lane k takes lane k - 1, lane 0 takes 0
+//   bytes_up(Bytes)          the same on bytes
+//   bytes_down(Bytes)        lane k takes lane k + 1, the last lane takes 0
+//   times_from_rows(from, times)
+//                            16 bytes from each of the N addresses from[j]
+//                            to times[i][j], i = 0..15
+//   rows_from_times(times, to, lanes)
+//                            the other way, for the lanes j < lanes
+//
+// The including file sets its instruction set with #pragma GCC target before
+// it includes this header, after every other header; everything here lies in
+// an anonymous namespace, so each file keeps its own copy.
+//
+// A band of N rows k = 0..N-1 is walked as a wavefront in which row k takes
+// column c = t - SKEW k at time t, all N rows of one time at once, in 16-bit
+// lanes. At one time the lanes must not depend on each other: a conflicting
+// pair of steps lies at most one row and one column apart, so their times
+// differ by at least SKEW - 1 and they share a time only when SKEW is too
+// small. The bilinear step reads only its four neighbours: its conflicting
+// pairs in neighbouring rows share a column, so SKEW = 1 keeps their times
+// apart. The trilinear step also reads the diagonals, and (k, c) and (k + 1,
+// c - 1) would share a time with SKEW = 1: it takes SKEW = 2.
 //
 // The band is first copied in skewed order, time by time (a vector of time t
 // holds pixel (k, t - SKEW k) in lane k), twice: its rows, and the rows one
@@ -20,12 +38,12 @@
 // copy, turned back into rows and stored. The row above the band is final;
 // its pixels enter lane 0 as the values of a row -1.
 //
-// Every time walks all sixteen lanes; a lane whose column lies outside the
-// inside keeps the pixel it was given, so the copy back stores only
-// unchanged bytes there.
+// Every time walks all N lanes; a lane whose column lies outside the inside,
+// or whose row lies past the last band's rows, keeps the pixel it was given,
+// and the copy back stores only the band's rows. The last band holds the
+// rows left over; its lanes past them read the row below it again.
 #pragma once
-#include <immintrin.h>
-
+#include <algorithm>
 #include <cstring>
 
 #include "filters/filter_scan.h"
@@ -33,295 +51,281 @@
 
 namespace {
 
-constexpr int LANES = 16;
+constexpr int TRANSPOSED = 16; // times turned at once
 
-// Sixteen rows of 16 bytes turned into sixteen columns, in place. Each round
-// interleaves register i with register i + 8, which rotates the four bits of
-// the register number and the four of the byte position by one; four
-// rounds swap them.
-inline void transpose_bytes(__m128i (&m)[LANES])
+// A copy of a band in skewed order: times[t][j] holds lane j at time t,
+// filled and emptied sixteen times at once. at(j, c0) is the address of
+// lane j's pixel at the first time of a block whose first time is c0.
+//
+// The last band's lanes that read the window's last row read sixteen bytes
+// from columns past the inside there, which would pass composite's end;
+// those are read from 16 bytes before it instead. Such lanes are never
+// stored (the rows below the band and lanes past it), and no step reads
+// those columns, so only the loads are kept in bounds.
+template <class Lanes, int TIMES, typename At>
+void load_skewed(unsigned char (*times)[Lanes::N], At at)
 {
-    for (int round = 0; round < 4; ++round) {
-        __m128i out[LANES];
-        for (int i = 0; i < LANES / 2; ++i) {
-            out[2 * i] = _mm_unpacklo_epi8(m[i], m[i + LANES / 2]);
-            out[2 * i + 1] = _mm_unpackhi_epi8(m[i], m[i + LANES / 2]);
-        }
-        std::memcpy(m, out, sizeof m);
+    const unsigned char *const last = composite + COMPOSITE_BYTES - TRANSPOSED;
+    for (int block = 0; block < TIMES / TRANSPOSED; ++block) {
+        const unsigned char *from[Lanes::N];
+        for (int j = 0; j < Lanes::N; ++j)
+            from[j] = std::min<const unsigned char *>(at(j, block * TRANSPOSED), last);
+        Lanes::times_from_rows(from, times + block * TRANSPOSED);
     }
 }
 
-// Lane k takes lane k - 1; lane 0 takes 0.
-inline __m256i lanes_up(__m256i x)
+// The lanes below `lanes` go back to their pixels.
+template <class Lanes, int TIMES, typename At>
+void store_skewed(const unsigned char (*times)[Lanes::N], At at, int lanes)
 {
-    return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 14);
+    for (int block = 0; block < TIMES / TRANSPOSED; ++block) {
+        unsigned char *to[Lanes::N];
+        for (int j = 0; j < Lanes::N; ++j)
+            to[j] = at(j, block * TRANSPOSED);
+        Lanes::rows_from_times(times + block * TRANSPOSED, to, lanes);
+    }
 }
 
-inline __m256i widen(__m128i bytes) { return _mm256_cvtepu8_epi16(bytes); }
-
-// The low eight bytes of each half of a pack, side by side.
-inline __m128i narrow(__m256i packed)
+template <class Lanes>
+typename Lanes::Bytes load_bytes(const unsigned char *at)
 {
-    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
+    typename Lanes::Bytes b;
+    std::memcpy(&b, at, sizeof b);
+    return b;
 }
 
-template <int SKEW>
+template <class Lanes>
+void store_bytes(unsigned char *at, typename Lanes::Bytes b)
+{
+    std::memcpy(at, &b, sizeof b);
+}
+
+// Whether lane k is inside at time t: lane_start[k] <= t < lane_end[k].
+template <class Lanes>
+auto inside_at(typename Lanes::Words lane_start, typename Lanes::Words lane_end, int t)
+{
+    using Signed = typename Lanes::WordMask;
+    const Signed now = Signed{} + static_cast<short>(t);
+    return ((Signed)lane_start <= now) & (now < (Signed)lane_end);
+}
+
+template <class Lanes>
+typename Lanes::Words average(typename Lanes::Words sum, int shift, typename Lanes::Words centre)
+{
+    return ((sum >> shift) + centre) >> 1;
+}
+
+template <class Lanes, int SKEW>
 struct SkewedBand {
+    using Words = typename Lanes::Words;
+    static constexpr int N = Lanes::N;
     // Times from FIRST (every lane still left of the inside, so that the
     // first steps find the left border in their lanes) past the last step,
     // in blocks of sixteen. The copies read one time more at either end.
-    static constexpr int FIRST = -LANES;
-    static constexpr int BLOCKS = (SCAN_PIXELS + SKEW * (LANES - 1) + 1 - FIRST + LANES - 1) / LANES;
-    static constexpr int TIMES = BLOCKS * LANES;
+    static constexpr int FIRST = -TRANSPOSED;
+    static constexpr int BLOCKS = (SCAN_PIXELS + SKEW * (N - 1) + 1 - FIRST + TRANSPOSED - 1) / TRANSPOSED;
+    static constexpr int TIMES = BLOCKS * TRANSPOSED;
 
-    alignas(16) unsigned char rows[1 + TIMES + 1][LANES];
-    alignas(16) unsigned char below[1 + TIMES + 1][LANES];
-    alignas(16) unsigned char result[TIMES][LANES];
+    alignas(64) unsigned char rows[1 + TIMES + 1][N];
+    alignas(64) unsigned char below[1 + TIMES + 1][N];
+    alignas(64) unsigned char result[TIMES][N];
 
-    // Pixel (k, c) of the band whose row 0 starts at first.
-    static unsigned char *pixel(unsigned char *first, int k, int c) { return first + k * SCREEN_WIDTH + c; }
-
-    void load(unsigned char *first)
+    // Pixel (k, c) of the band whose row 0 starts at first; rows past the
+    // band's `count` are read as the row below it.
+    static auto pixel(unsigned char *first, int count, int shift)
     {
-        for (int block = 0; block < BLOCKS; ++block) {
-            const int c0 = FIRST + block * LANES;
-            __m128i m[LANES], n[LANES];
-            for (int k = 0; k < LANES; ++k) {
-                m[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixel(first, k, c0 - SKEW * k)));
-                n[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixel(first, k + 1, c0 - SKEW * k)));
-            }
-            transpose_bytes(m);
-            transpose_bytes(n);
-            std::memcpy(rows[1 + block * LANES], m, sizeof m);
-            std::memcpy(below[1 + block * LANES], n, sizeof n);
-        }
+        return [=](int k, int c0) {
+            return first + (std::min(k, count) + shift) * SCREEN_WIDTH + FIRST + c0 - SKEW * k;
+        };
+    }
+
+    void load(unsigned char *first, int count)
+    {
+        load_skewed<Lanes, TIMES>(rows + 1, pixel(first, count, 0));
+        load_skewed<Lanes, TIMES>(below + 1, pixel(first, count - 1, 1));
         for (int end : {0, 1 + TIMES}) {
-            std::memset(rows[end], 0, LANES);
-            std::memset(below[end], 0, LANES);
+            std::memset(rows[end], 0, N);
+            std::memset(below[end], 0, N);
         }
     }
 
-    void store(unsigned char *first) const
-    {
-        for (int block = 0; block < BLOCKS; ++block) {
-            const int c0 = FIRST + block * LANES;
-            __m128i m[LANES];
-            std::memcpy(m, result[block * LANES], sizeof m);
-            transpose_bytes(m);
-            for (int k = 0; k < LANES; ++k)
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(pixel(first, k, c0 - SKEW * k)), m[k]);
-        }
-    }
+    void store(unsigned char *first, int count) const { store_skewed<Lanes, TIMES>(result, pixel(first, count, 0), count); }
 
     // The vector of time t from a copy, widened to 16 bits.
-    static __m256i at(const unsigned char (*copy)[LANES], int t)
-    {
-        return widen(_mm_load_si128(reinterpret_cast<const __m128i *>(copy[1 + t - FIRST])));
-    }
+    static Words at(const unsigned char (*copy)[N], int t) { return Lanes::widen(load_bytes<Lanes>(copy[1 + t - FIRST])); }
 
-    // Walks the band: step(t, left, above, centre, right, below_of) gives the
+    // Walks the band: step(left, above, centre, right, below_of) gives the
     // unmasked new values of time t. above(d) is the vector of row k - 1 at
     // column c + d (d = -1, 0, 1), below_of(d) that of row k + 1.
     template <typename Step>
-    void walk(unsigned char *first, Step step)
+    void walk(unsigned char *first, int count, Step step)
     {
         const unsigned char *const above_band = first - SCREEN_WIDTH;
-        // Lane k is inside at time t when SKEW k <= t < SKEW k + SCAN_PIXELS.
-        const __m256i lane_start =
-            _mm256_setr_epi16(0, SKEW, 2 * SKEW, 3 * SKEW, 4 * SKEW, 5 * SKEW, 6 * SKEW, 7 * SKEW, 8 * SKEW,
-                              9 * SKEW, 10 * SKEW, 11 * SKEW, 12 * SKEW, 13 * SKEW, 14 * SKEW, 15 * SKEW);
-        const __m256i lane_end = _mm256_add_epi16(lane_start, _mm256_set1_epi16(SCAN_PIXELS));
+        // Lane k is inside at time t when SKEW k <= t < SKEW k + SCAN_PIXELS,
+        // and k is a row of the band.
+        Words lane_start, lane_end;
+        for (int k = 0; k < N; ++k) {
+            lane_start[k] = static_cast<unsigned short>(SKEW * k);
+            lane_end[k] = static_cast<unsigned short>(k < count ? SKEW * k + SCAN_PIXELS : 0);
+        }
         // up[j]: the new values of time t - 1 - j moved one lane down (row k
         // sees row k - 1), with lane 0 the row above the band at the column
         // lane 0 takes SKEW later.
-        __m256i left = _mm256_setzero_si256(), up[3] = {left, left, left};
+        Words left = {}, up[3] = {left, left, left};
         for (int t = FIRST; t < FIRST + TIMES; ++t) {
-            const __m256i centre = at(rows, t);
+            const Words centre = at(rows, t);
             auto above = [&](int d) { return up[SKEW - 1 - d]; };
             auto below_of = [&](int d) { return at(below, t + d); };
-            const __m256i computed = step(left, above, centre, at(rows, t + 1), below_of);
-            const __m256i now = _mm256_set1_epi16(static_cast<short>(t));
-            const __m256i inside =
-                _mm256_andnot_si256(_mm256_cmpgt_epi16(lane_start, now), _mm256_cmpgt_epi16(lane_end, now));
-            const __m256i value = _mm256_blendv_epi8(centre, computed, inside);
-            _mm_store_si128(reinterpret_cast<__m128i *>(result[t - FIRST]),
-                            narrow(_mm256_packus_epi16(value, value)));
+            const Words computed = step(left, above, centre, at(rows, t + 1), below_of);
+            const Words value = inside_at<Lanes>(lane_start, lane_end, t) ? computed : centre;
+            store_bytes<Lanes>(result[t - FIRST], Lanes::narrow(value));
             left = value;
             up[2] = up[1];
             up[1] = up[0];
-            up[0] = _mm256_or_si256(lanes_up(value),
-                                    _mm256_zextsi128_si256(_mm_cvtsi32_si128(above_band[t + SKEW])));
+            Words top = {};
+            top[0] = above_band[t + SKEW];
+            up[0] = Lanes::words_up(value) | top;
         }
     }
 };
 
-// Bands of sixteen rows in lanes, the rows left over by the plain step.
-template <int SKEW, typename LaneStep, typename PlainStep>
-void filter_skewed(LaneStep lane_step, PlainStep plain_step)
+// Bands of N rows in lanes, the last one holding the rows left over.
+template <class Lanes, int SKEW, typename LaneStep>
+void filter_skewed(LaneStep lane_step)
 {
-    SkewedBand<SKEW> band;
-    int row = 0;
-    for (; row + LANES <= SCAN_PIXELS; row += LANES) {
+    SkewedBand<Lanes, SKEW> band;
+    for (int row = 0; row < SCAN_PIXELS; row += Lanes::N) {
         unsigned char *const first = composite + SCAN_START + row * SCREEN_WIDTH;
-        band.load(first);
-        band.walk(first, lane_step);
-        band.store(first);
+        const int count = std::min(Lanes::N, SCAN_PIXELS - row);
+        band.load(first, count);
+        band.walk(first, count, lane_step);
+        band.store(first, count);
     }
-    for (; row < SCAN_PIXELS; ++row)
-        for (int column = 0; column < SCAN_PIXELS; ++column)
-            plain_step(composite + SCAN_START + row * SCREEN_WIDTH + column);
 }
 
-inline __m256i average(__m256i sum, int shift, __m256i centre)
-{
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_srli_epi16(sum, shift), centre), 1);
-}
-
+template <class Lanes>
 void bilinear_skewed()
 {
-    filter_skewed<1>(
-        [](__m256i left, auto above, __m256i centre, __m256i right, auto below_of) {
-            const __m256i sum =
-                _mm256_add_epi16(_mm256_add_epi16(left, right), _mm256_add_epi16(above(0), below_of(0)));
-            return average(sum, 2, centre);
-        },
-        [](unsigned char *p) { bilinear_step(p); });
+    using Words = typename Lanes::Words;
+    filter_skewed<Lanes, 1>([](Words left, auto above, Words centre, Words right, auto below_of) {
+        return average<Lanes>((left + right) + (above(0) + below_of(0)), 2, centre);
+    });
 }
 
+template <class Lanes>
 void trilinear_skewed()
 {
-    filter_skewed<2>(
-        [](__m256i left, auto above, __m256i centre, __m256i right, auto below_of) {
-            const __m256i row_above = _mm256_add_epi16(_mm256_add_epi16(above(-1), above(0)), above(1));
-            const __m256i row_below =
-                _mm256_add_epi16(_mm256_add_epi16(below_of(-1), below_of(0)), below_of(1));
-            const __m256i sum =
-                _mm256_add_epi16(_mm256_add_epi16(row_above, row_below), _mm256_add_epi16(left, right));
-            return average(sum, 3, centre);
-        },
-        [](unsigned char *p) { trilinear_step(p); });
+    using Words = typename Lanes::Words;
+    filter_skewed<Lanes, 2>([](Words left, auto above, Words centre, Words right, auto below_of) {
+        const Words row_above = above(-1) + above(0) + above(1);
+        const Words row_below = below_of(-1) + below_of(0) + below_of(1);
+        return average<Lanes>((row_above + row_below) + (left + right), 3, centre);
+    });
 }
 
 // Hyperlinear reads the 3 x 3 block and writes the four diagonals, not the
 // centre. Conflicting steps lie up to two columns apart across one row, so
 // three columns of skew keep every pair of them at different times (the
 // proof of filter_wavefront.h, with the bound made strict). Its lanes hold
-// the rows -1 to 14 of a band of fourteen: the steps of rows 0 and 13 write
-// into the rows beside the band, which are copied back with it. The copy is
-// the pixels themselves in skewed order, every step reading its block from
-// the vectors of times t - 4 to t + 4 (rows above are a lane up, rows below
-// a lane down) and blending its four writes into them.
+// the rows -1 to N - 2 of a band of N - 2: the steps of the band's first
+// and last rows write into the rows beside the band, which are copied back
+// with it. The copy is the pixels themselves in skewed order, every step
+// reading its block from the vectors of times t - 4 to t + 4 (rows above
+// are a lane up, rows below a lane down) and blending its four writes into
+// them.
+template <class Lanes>
 struct HyperlinearBand {
+    using Words = typename Lanes::Words;
+    using Bytes = typename Lanes::Bytes;
+    static constexpr int N = Lanes::N;
     static constexpr int SKEW = 3;
-    static constexpr int ROWS = LANES - 2;
+    static constexpr int ROWS = N - 2;
     static constexpr int REACH = SKEW + 1; // times a step reads on either side
-    static constexpr int FIRST = -LANES;
-    static constexpr int BLOCKS = (SCAN_PIXELS + SKEW * (ROWS - 1) + REACH - FIRST + LANES - 1) / LANES;
-    static constexpr int TIMES = BLOCKS * LANES;
+    static constexpr int FIRST = -TRANSPOSED;
+    static constexpr int BLOCKS = (SCAN_PIXELS + SKEW * (ROWS - 1) + REACH - FIRST + TRANSPOSED - 1) / TRANSPOSED;
+    static constexpr int TIMES = BLOCKS * TRANSPOSED;
 
-    alignas(16) unsigned char rows[TIMES + 1][LANES];
-    alignas(16) unsigned char result[TIMES][LANES];
+    alignas(64) unsigned char rows[TIMES + 1][N];
+    alignas(64) unsigned char result[TIMES][N];
 
-    // Lane j holds row j - 1 of the band whose row 0 starts at first.
-    static unsigned char *lane_pixel(unsigned char *first, int j, int c0)
+    // Lane j holds row j - 1 of the band whose row 0 starts at first; the
+    // lanes past the band's `count` rows and the row below read that row again.
+    static auto lane_pixel(unsigned char *first, int count)
     {
-        return first + (j - 1) * SCREEN_WIDTH + c0 - SKEW * (j - 1);
+        return [=](int j, int c0) {
+            return first + (std::min(j, count + 1) - 1) * SCREEN_WIDTH + FIRST + c0 - SKEW * (j - 1);
+        };
     }
 
-    void load(unsigned char *first)
+    void load(unsigned char *first, int count)
     {
-        for (int block = 0; block < BLOCKS; ++block) {
-            __m128i m[LANES];
-            for (int j = 0; j < LANES; ++j)
-                m[j] = _mm_loadu_si128(
-                    reinterpret_cast<const __m128i *>(lane_pixel(first, j, FIRST + block * LANES)));
-            transpose_bytes(m);
-            std::memcpy(rows[block * LANES], m, sizeof m);
-        }
-        std::memset(rows[TIMES], 0, LANES);
+        load_skewed<Lanes, TIMES>(rows, lane_pixel(first, count));
+        std::memset(rows[TIMES], 0, N);
     }
 
-    void store(unsigned char *first) const
+    void store(unsigned char *first, int count) const
     {
-        for (int block = 0; block < BLOCKS; ++block) {
-            __m128i m[LANES];
-            std::memcpy(m, result[block * LANES], sizeof m);
-            transpose_bytes(m);
-            for (int j = 0; j < LANES; ++j)
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(lane_pixel(first, j, FIRST + block * LANES)),
-                                 m[j]);
-        }
+        store_skewed<Lanes, TIMES>(result, lane_pixel(first, count), count + 2);
     }
 
-    static __m128i row(const unsigned char (*copy)[LANES], int t)
-    {
-        return _mm_load_si128(reinterpret_cast<const __m128i *>(copy[t - FIRST]));
-    }
+    static Bytes row(const unsigned char (*copy)[N], int t) { return load_bytes<Lanes>(copy[t - FIRST]); }
 
-    void walk()
+    void walk(int count)
     {
         // Lane j (row j - 1) is inside at time t when SKEW (j - 1) <= t <
         // SKEW (j - 1) + SCAN_PIXELS; the rows beside the band never are.
-        alignas(32) short start[LANES], end[LANES];
-        for (int j = 0; j < LANES; ++j) {
-            const bool in_band = j >= 1 && j <= ROWS;
-            start[j] = in_band ? static_cast<short>(SKEW * (j - 1)) : 0;
-            end[j] = in_band ? static_cast<short>(SKEW * (j - 1) + SCAN_PIXELS) : 0;
+        Words lane_start, lane_end;
+        for (int j = 0; j < N; ++j) {
+            const bool in_band = j >= 1 && j <= count;
+            lane_start[j] = in_band ? static_cast<unsigned short>(SKEW * (j - 1)) : 0;
+            lane_end[j] = in_band ? static_cast<unsigned short>(SKEW * (j - 1) + SCAN_PIXELS) : 0;
         }
-        const __m256i lane_start = _mm256_load_si256(reinterpret_cast<const __m256i *>(start));
-        const __m256i lane_end = _mm256_load_si256(reinterpret_cast<const __m256i *>(end));
+        using SignedBytes = typename Lanes::ByteMask;
         // w[i]: the pixels of time t - REACH + i as the scan has them now.
-        __m128i w[2 * REACH + 1];
+        Bytes w[2 * REACH + 1];
         for (int i = 0; i < 2 * REACH + 1; ++i)
             w[i] = row(rows, FIRST + i);
         const int last = FIRST + TIMES - 1 - REACH;
         for (int t = FIRST + REACH; t <= last; ++t) {
-            const __m256i up = _mm256_add_epi16(
-                _mm256_add_epi16(widen(_mm_slli_si128(w[0], 1)), widen(_mm_slli_si128(w[1], 1))),
-                widen(_mm_slli_si128(w[2], 1)));
-            const __m256i down = _mm256_add_epi16(
-                _mm256_add_epi16(widen(_mm_srli_si128(w[6], 1)), widen(_mm_srli_si128(w[7], 1))),
-                widen(_mm_srli_si128(w[8], 1)));
-            const __m256i sum =
-                _mm256_add_epi16(_mm256_add_epi16(up, down), _mm256_add_epi16(widen(w[3]), widen(w[5])));
-            const __m256i value16 = average(sum, 3, widen(w[4]));
-            const __m256i now = _mm256_set1_epi16(static_cast<short>(t));
-            const __m256i inside16 =
-                _mm256_andnot_si256(_mm256_cmpgt_epi16(lane_start, now), _mm256_cmpgt_epi16(lane_end, now));
-            const __m128i value = narrow(_mm256_packus_epi16(value16, value16));
-            const __m128i inside = narrow(_mm256_packs_epi16(inside16, inside16));
+            const Words up = Lanes::widen(Lanes::bytes_up(w[0])) + Lanes::widen(Lanes::bytes_up(w[1])) +
+                             Lanes::widen(Lanes::bytes_up(w[2]));
+            const Words down = Lanes::widen(Lanes::bytes_down(w[6])) + Lanes::widen(Lanes::bytes_down(w[7])) +
+                               Lanes::widen(Lanes::bytes_down(w[8]));
+            const Words sides = Lanes::widen(w[3]) + Lanes::widen(w[5]);
+            const Bytes value = Lanes::narrow(average<Lanes>((up + down) + sides, 3, Lanes::widen(w[4])));
+            const SignedBytes inside = __builtin_convertvector(inside_at<Lanes>(lane_start, lane_end, t), SignedBytes);
             // Row k - 1 at columns c - 1 (time t - 4) and c + 1 (t - 2); row
             // k + 1 at c - 1 (t + 2) and c + 1 (t + 4).
-            const __m128i value_up = _mm_srli_si128(value, 1), inside_up = _mm_srli_si128(inside, 1);
-            const __m128i value_down = _mm_slli_si128(value, 1), inside_down = _mm_slli_si128(inside, 1);
-            w[0] = _mm_blendv_epi8(w[0], value_up, inside_up);
-            w[2] = _mm_blendv_epi8(w[2], value_up, inside_up);
-            w[6] = _mm_blendv_epi8(w[6], value_down, inside_down);
-            w[8] = _mm_blendv_epi8(w[8], value_down, inside_down);
+            const Bytes value_up = Lanes::bytes_down(value), value_down = Lanes::bytes_up(value);
+            const SignedBytes inside_up = (SignedBytes)Lanes::bytes_down((Bytes)inside),
+                              inside_down = (SignedBytes)Lanes::bytes_up((Bytes)inside);
+            w[0] = inside_up ? value_up : w[0];
+            w[2] = inside_up ? value_up : w[2];
+            w[6] = inside_down ? value_down : w[6];
+            w[8] = inside_down ? value_down : w[8];
             // Time t - 4 takes no more writes.
-            _mm_store_si128(reinterpret_cast<__m128i *>(result[t - REACH - FIRST]), w[0]);
+            store_bytes<Lanes>(result[t - REACH - FIRST], w[0]);
             for (int i = 0; i < 2 * REACH; ++i)
                 w[i] = w[i + 1];
             w[2 * REACH] = row(rows, t + REACH + 1);
         }
         for (int i = 0; i < 2 * REACH; ++i)
-            _mm_store_si128(reinterpret_cast<__m128i *>(result[last + 1 - REACH + i - FIRST]), w[i]);
+            store_bytes<Lanes>(result[last + 1 - REACH + i - FIRST], w[i]);
     }
 };
 
+// Bands of N - 2 rows, the last one holding the rows left over.
+template <class Lanes>
 void hyperlinear_skewed()
 {
-    HyperlinearBand band;
-    int row = 0;
-    for (; row + HyperlinearBand::ROWS <= SCAN_PIXELS; row += HyperlinearBand::ROWS) {
+    HyperlinearBand<Lanes> band;
+    for (int row = 0; row < SCAN_PIXELS; row += HyperlinearBand<Lanes>::ROWS) {
         unsigned char *const first = composite + SCAN_START + row * SCREEN_WIDTH;
-        band.load(first);
-        band.walk();
-        band.store(first);
+        const int count = std::min(HyperlinearBand<Lanes>::ROWS, SCAN_PIXELS - row);
+        band.load(first, count);
+        band.walk(count);
+        band.store(first, count);
     }
-    for (; row < SCAN_PIXELS; ++row)
-        for (int column = 0; column < SCAN_PIXELS; ++column)
-            hyperlinear_step(composite + SCAN_START + row * SCREEN_WIDTH + column);
 }
 
 } // namespace

@@ -39,8 +39,9 @@ inline void color_bilinear_step(const unsigned char *matrix, unsigned char *p)
 }
 
 // The true colours' average, then the nearest palette entry.
+template <typename Search>
 inline void accurate_color_bilinear_step(const unsigned char *colors, const PaletteColumns &columns,
-                                         NearestColorSearch nearest, unsigned char *p)
+                                         Search nearest, unsigned char *p)
 {
     const unsigned char *centre = colors + 3 * p[0], *left = colors + 3 * p[LEFT],
                         *right = colors + 3 * p[RIGHT], *up = colors + 3 * p[UP],

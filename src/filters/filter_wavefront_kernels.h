@@ -31,7 +31,8 @@ inline void color_bilinear_wavefront()
     filter_wavefront<WAVE_ROWS, 1>([matrix](unsigned char *p) { color_bilinear_step(matrix, p); });
 }
 
-inline void accurate_color_bilinear_wavefront(NearestColorSearch nearest)
+template <typename Search>
+inline void accurate_color_bilinear_wavefront(Search nearest)
 {
     PaletteColumns columns;
     split_palette(columns);

@@ -45,3 +45,8 @@ void trilinear_simd128();
 void hyperlinear_simd128();
 void color_bilinear_simd128();
 void accurate_color_bilinear_simd128();
+void bilinear_avx512();
+void trilinear_avx512();
+void hyperlinear_avx512();
+void color_bilinear_avx512();
+void accurate_color_bilinear_avx512();

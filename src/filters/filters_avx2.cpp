@@ -5,6 +5,10 @@
 #include "filters/filters.h"
 
 #if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <cstring>
+
 #include "common/buffers.h"
 #include "filters/filter_steps.h"
 
@@ -14,9 +18,67 @@
 #include "filters/filter_skewed_lanes.h"
 #include "filters/filter_wavefront_kernels.h"
 
-void bilinear_avx2() { bilinear_skewed(); }
-void trilinear_avx2() { trilinear_skewed(); }
-void hyperlinear_avx2() { hyperlinear_skewed(); }
+namespace {
+
+// Sixteen rows of 16 bytes turned into sixteen columns, in place. Each round
+// interleaves register i with register i + 8, which rotates the four bits of
+// the register number and the four of the byte position by one; four
+// rounds swap them.
+void transpose_bytes(__m128i (&m)[16])
+{
+    for (int round = 0; round < 4; ++round) {
+        __m128i out[16];
+        for (int i = 0; i < 8; ++i) {
+            out[2 * i] = _mm_unpacklo_epi8(m[i], m[i + 8]);
+            out[2 * i + 1] = _mm_unpackhi_epi8(m[i], m[i + 8]);
+        }
+        std::memcpy(m, out, sizeof m);
+    }
+}
+
+struct Avx2Lanes {
+    static constexpr int N = 16;
+    using Words = unsigned short __attribute__((vector_size(32)));
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    using WordMask = short __attribute__((vector_size(32)));
+    using ByteMask = signed char __attribute__((vector_size(16)));
+    static Words widen(Bytes b) { return (Words)_mm256_cvtepu8_epi16((__m128i)b); }
+    // The low eight bytes of each half of a pack, side by side.
+    static Bytes narrow(Words w)
+    {
+        const __m256i packed = _mm256_packus_epi16((__m256i)w, (__m256i)w);
+        return (Bytes)_mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
+    }
+    static Words words_up(Words w)
+    {
+        const __m256i x = (__m256i)w;
+        return (Words)_mm256_alignr_epi8(x, _mm256_permute2x128_si256(x, x, 0x08), 14);
+    }
+    static Bytes bytes_up(Bytes b) { return (Bytes)_mm_slli_si128((__m128i)b, 1); }
+    static Bytes bytes_down(Bytes b) { return (Bytes)_mm_srli_si128((__m128i)b, 1); }
+    static void times_from_rows(const unsigned char *const (&from)[N], unsigned char (*times)[N])
+    {
+        __m128i m[N];
+        for (int j = 0; j < N; ++j)
+            m[j] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from[j]));
+        transpose_bytes(m);
+        std::memcpy(times, m, sizeof m);
+    }
+    static void rows_from_times(const unsigned char (*times)[N], unsigned char *const (&to)[N], int lanes)
+    {
+        __m128i m[N];
+        std::memcpy(m, times, sizeof m);
+        transpose_bytes(m);
+        for (int j = 0; j < lanes; ++j)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to[j]), m[j]);
+    }
+};
+
+} // namespace
+
+void bilinear_avx2() { bilinear_skewed<Avx2Lanes>(); }
+void trilinear_avx2() { trilinear_skewed<Avx2Lanes>(); }
+void hyperlinear_avx2() { hyperlinear_skewed<Avx2Lanes>(); }
 void color_bilinear_avx2() { color_bilinear_wavefront(); }
 void accurate_color_bilinear_avx2() { accurate_color_bilinear_wavefront(nearest_color_avx2); }
 

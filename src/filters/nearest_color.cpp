@@ -40,6 +40,7 @@ constexpr NearestColorPath PATHS[] = {
 #if defined(__x86_64__)
     {PATH_SSE2, nearest_color_sse2},
     {PATH_AVX2, nearest_color_avx2},
+    {PATH_AVX512, nearest_color_avx512},
 #endif
 };
 

@@ -10,9 +10,9 @@
 // The palette split by component, so that vector paths load 16 or 32
 // entries of one component at once. Components are 0 to 63.
 struct PaletteColumns {
-    alignas(32) unsigned char red[256];
-    alignas(32) unsigned char green[256];
-    alignas(32) unsigned char blue[256];
+    alignas(64) unsigned char red[256];
+    alignas(64) unsigned char green[256];
+    alignas(64) unsigned char blue[256];
 };
 
 void split_palette(PaletteColumns &columns); // from palette
@@ -33,3 +33,4 @@ int nearest_color_plain(const PaletteColumns &columns, int red, int green, int b
 int nearest_color_sse2(const PaletteColumns &columns, int red, int green, int blue);
 int nearest_color_avx2(const PaletteColumns &columns, int red, int green, int blue);
 int nearest_color_simd128(const PaletteColumns &columns, int red, int green, int blue);
+int nearest_color_avx512(const PaletteColumns &columns, int red, int green, int blue);

@@ -36,3 +36,6 @@ void mathematical_rotate_scale_avx2(float scale, float angle);
 void fixed_rotate_scale_simd128(float scale, float angle);
 void float_rotate_scale_simd128(float scale, float angle);
 void mathematical_rotate_scale_simd128(float scale, float angle);
+void fixed_rotate_scale_avx512(float scale, float angle);
+void float_rotate_scale_avx512(float scale, float angle);
+void mathematical_rotate_scale_avx512(float scale, float angle);

@@ -11,6 +11,7 @@ constexpr RotateScalePath PATHS[] = {
 #if defined(__x86_64__)
     {PATH_SSE2, fixed_rotate_scale_sse2, float_rotate_scale_sse2, mathematical_rotate_scale_sse2},
     {PATH_AVX2, fixed_rotate_scale_avx2, float_rotate_scale_avx2, mathematical_rotate_scale_avx2},
+    {PATH_AVX512, fixed_rotate_scale_avx512, float_rotate_scale_avx512, mathematical_rotate_scale_avx512},
 #endif
 };
 

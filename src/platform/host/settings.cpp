@@ -24,7 +24,7 @@ constexpr EnvVariable TABLE[] = {
     {"QUILVEN_ASPECT", "on, off", "(window and terminal) on for 4:3, off for square pixels",
      "on: 4:3, as a VGA monitor shows mode 13h", true},
     {"QUILVEN_FULLSCREEN", "1, 0", "1 to start the window fullscreen, 0 windowed", "0", true},
-    {"QUILVEN_KERNELS", "plain, simd128, sse2, avx2", "the instruction set of the fast kernels",
+    {"QUILVEN_KERNELS", "plain, simd128, sse2, avx2, avx512", "the instruction set of the fast kernels",
      "the best this CPU runs", true},
     {"QUILVEN_PACE", "off, display, 486",
      "the frame loop's pace at start (key P cycles it): unpaced, one frame per picture the display shows "

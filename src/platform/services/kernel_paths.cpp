@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char *NAMES[KERNEL_PATH_COUNT] = {"plain", "simd128", "sse2", "avx2"};
+constexpr const char *NAMES[KERNEL_PATH_COUNT] = {"plain", "simd128", "sse2", "avx2", "avx512"};
 
 KernelPath best_path()
 {
@@ -56,6 +56,10 @@ bool cpu_runs(KernelPath path)
     case PATH_AVX2:
         __builtin_cpu_init(); // in case this first runs from a static constructor
         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case PATH_AVX512:
+        __builtin_cpu_init();
+        return cpu_runs(PATH_AVX2) && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
 #endif
     default: return false;
     }

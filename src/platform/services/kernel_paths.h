@@ -9,11 +9,13 @@
 #include <span>
 
 // PATH_AVX2 also uses FMA (every AVX2 processor has it; the check says so).
+// PATH_AVX512 uses AVX-512 F, BW and VL, and VBMI's byte permutes: the check
+// asks for all four, and for AVX2 and FMA, which its files also use.
 // PATH_SIMD128 is WebAssembly's 128-bit SIMD, which the page build is
 // compiled for; it never shares a build with the x86 paths.
-enum KernelPath { PATH_PLAIN, PATH_SIMD128, PATH_SSE2, PATH_AVX2, KERNEL_PATH_COUNT }; // slowest first
+enum KernelPath { PATH_PLAIN, PATH_SIMD128, PATH_SSE2, PATH_AVX2, PATH_AVX512, KERNEL_PATH_COUNT }; // slowest first
 
-const char *kernel_path_name(KernelPath path); // "plain", "simd128", "sse2", "avx2"
+const char *kernel_path_name(KernelPath path); // "plain", "simd128", "sse2", "avx2", "avx512"
 bool cpu_runs(KernelPath path);                // this CPU has the instructions the path needs
 KernelPath kernel_path();                      // chosen once, at the first call
 
