@@ -76,6 +76,10 @@ menu_opens_the_window() {
         xdotool key --window "$window" x
         sleep 1
         xdotool key --window "$window" Escape
+        # Launched from a menu, the window is the only console: it keeps the
+        # closing text until a key.
+        sleep 1
+        xdotool key --window "$window" space
         wait $pid' sh "$command" "$work/run"
     status=$?
     cat "$work/run"
