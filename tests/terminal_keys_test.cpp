@@ -162,4 +162,28 @@ TEST(TerminalKeys, SequenceLongerThanAnyKeyIsDroppedWhole)
     EXPECT_EQ(drain(), std::vector<int>{'x'});
 }
 
+// An answer cut short, then a key at once: the ESC that starts the key ends
+// what came before it, which a terminal never puts inside a sequence, so the
+// key is typed and the cut-short part is no key.
+TEST(TerminalKeys, AnEscAfterACutShortSequenceStartsAKeyOfItsOwn)
+{
+    const struct {
+        std::string bytes;
+        std::vector<int> keys;
+    } cases[] = {
+        {"\033[?6\033", {27}},                    // a device attributes answer cut short, then ESC
+        {"\033[?6\033[A", {0, 72}},                // ... then Up
+        {"\033[1;\033x", {0, 45}},                 // a cursor key cut short, then Alt+X
+        {"\033[" + std::string(40, '2') + "\033[B", {0, 80}}, // after one too long for any key
+    };
+    for (const auto &c : cases) {
+        TerminalInput input{c.bytes};
+        translate_terminal_keys(input, false);
+        translate_terminal_keys(input, true);
+        EXPECT_FALSE(input.unfinished());
+        EXPECT_EQ(drain(), c.keys) << c.bytes.substr(1);
+    }
+}
+
 } // namespace
+

@@ -193,6 +193,8 @@ size_t take_escape(std::string_view s, TerminalReplies &replies)
                 params[count] = params[count] * 10 + (c - '0');
         } else if (c == ';') {
             ++count;
+        } else if (c == '\033') {
+            return i; // cut short (an answer's first half): what follows is a sequence of its own
         } else if (final_byte(c)) {
             break;
         }
@@ -220,8 +222,9 @@ void translate_terminal_keys(TerminalInput &input, bool wait_ran_out)
     const std::string_view bytes = input.pending;
     size_t at = 0;
     while (at < bytes.size()) {
-        if (input.dropping) { // the rest of a sequence too long for any key
-            input.dropping = !final_byte(bytes[at++]);
+        if (input.dropping) { // the rest of a sequence too long for any key, up to a new one
+            input.dropping = bytes[at] != '\033' && !final_byte(bytes[at]);
+            at += bytes[at] != '\033';
             continue;
         }
         const auto c = static_cast<unsigned char>(bytes[at]);
