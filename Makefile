@@ -9,6 +9,10 @@
 #            displays' hand-off (a display's thread takes the screen and
 #            pushes keys while the program's thread runs), and the window's
 #            and the terminal display's tests with the program itself built so
+#            (but the one of ending by signals: the sanitizer's runtime
+#            defers a signal to its own safe points, which on a busy machine
+#            left a SIGHUP undelivered for a minute; the normal and the
+#            AddressSanitizer builds run it)
 # make test-asan  every test again, the program and the tests built with
 #            AddressSanitizer (leak checks on) and UndefinedBehaviorSanitizer
 # make fuzz  the loader under libFuzzer for FUZZ_SECONDS (default 600) from the
@@ -123,7 +127,8 @@ test-tsan: test-deps
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/frame_timer_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/scanout_test
 	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" $(TSAN_BUILD)/tests/window_test
-	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/terminal_display_test
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/terminal_display_test \
+	    --gtest_filter=-TerminalDisplay.ResizeAndSignalsLeaveTheTerminalAsItWas
 
 # The tests labelled no-asan cannot run under it: an address-space limit
 # (ASan reserves terabytes) and an allocator preloaded before its own. The
