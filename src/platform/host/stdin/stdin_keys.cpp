@@ -14,7 +14,13 @@ namespace {
 
 constexpr auto ESCAPE_WAIT =
     std::chrono::milliseconds(25);  // how long a lone ESC waits for the rest of a sequence
+// How long the start of a terminal's answer waits for its rest, which a
+// slow link may bring in parts: its tail must not be typed as keys.
+constexpr auto REPLY_WAIT = std::chrono::milliseconds(250);
 constexpr size_t QUEUE_TOP_UP = 64; // bytes taken from a pipe at a time
+// From a terminal, where answers come too: a flood of them is read through
+// in few frames.
+constexpr size_t TERMINAL_READ = 4096;
 // Far more than any key's sequence (ESC [ 2 4 ; 5 ~ is 7 bytes): a longer
 // one is no key, and is dropped whole.
 constexpr size_t LONGEST_KEY = 16;
@@ -268,16 +274,17 @@ void StdinKeys::read_input(int timeout_ms)
     // The rest of an escape sequence is waited for by the clock, never
     // longer than the caller is prepared to wait.
     int wait = timeout_ms;
+    const auto rest_wait = starts_reply(input_.pending) ? REPLY_WAIT : ESCAPE_WAIT;
     if (terminal && input_.unfinished()) {
         const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(last_byte_ + ESCAPE_WAIT - Clock::now());
+            std::chrono::ceil<std::chrono::milliseconds>(last_byte_ + rest_wait - Clock::now());
         wait = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, timeout_ms));
     }
     pollfd pfd{STDIN_FILENO, POLLIN, 0};
-    unsigned char buffer[QUEUE_TOP_UP];
+    unsigned char buffer[TERMINAL_READ];
     ssize_t n = 0;
     if (::poll(&pfd, 1, wait) > 0) {
-        n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        n = ::read(STDIN_FILENO, buffer, terminal ? TERMINAL_READ : QUEUE_TOP_UP);
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
             ended_ = true; // the end of input, or a source that failed (a terminal gone: EIO)
     }
@@ -291,7 +298,7 @@ void StdinKeys::read_input(int timeout_ms)
         input_.pending.append(reinterpret_cast<const char *>(buffer), static_cast<size_t>(n));
         last_byte_ = now;
     }
-    translate_terminal_keys(input_, ended_ || now - last_byte_ >= ESCAPE_WAIT);
+    translate_terminal_keys(input_, ended_ || now - last_byte_ >= rest_wait);
     answers_.add(input_.replies.take_unasked_attributes());
 }
 
