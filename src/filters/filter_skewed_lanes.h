@@ -17,6 +17,9 @@
 //   rows_from_times(times, to, lanes)
 //                            the other way, for the lanes j < lanes
 //
+// A lane set of 16 rows may take N, the vector types and the last two from
+// SixteenRows, given its transpose of 16 registers of 16 bytes.
+//
 // The including file sets its instruction set with #pragma GCC target before
 // it includes this header, after every other header; everything here lies in
 // an anonymous namespace, so each file keeps its own copy.
@@ -85,6 +88,36 @@ void store_skewed(const unsigned char (*times)[Lanes::N], At at, int lanes)
         Lanes::rows_from_times(times + block * TRANSPOSED, to, lanes);
     }
 }
+
+// N, the vector types, times_from_rows and rows_from_times for 16 rows:
+// TRANSPOSE turns 16 registers of 16 bytes (rows into columns) in place.
+using Register16 = unsigned char __attribute__((vector_size(16)));
+
+template <void (*TRANSPOSE)(Register16 (&)[16])>
+struct SixteenRows {
+    static constexpr int N = 16;
+    using Words = unsigned short __attribute__((vector_size(32)));
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    using WordMask = short __attribute__((vector_size(32)));
+    using ByteMask = signed char __attribute__((vector_size(16)));
+
+    static void times_from_rows(const unsigned char *const (&from)[16], unsigned char (*times)[16])
+    {
+        Register16 m[16];
+        for (int j = 0; j < 16; ++j)
+            std::memcpy(&m[j], from[j], sizeof m[j]);
+        TRANSPOSE(m);
+        std::memcpy(times, m, sizeof m);
+    }
+    static void rows_from_times(const unsigned char (*times)[16], unsigned char *const (&to)[16], int lanes)
+    {
+        Register16 m[16];
+        std::memcpy(m, times, sizeof m);
+        TRANSPOSE(m);
+        for (int j = 0; j < lanes; ++j)
+            std::memcpy(to[j], &m[j], sizeof m[j]);
+    }
+};
 
 template <class Lanes>
 typename Lanes::Bytes load_bytes(const unsigned char *at)
