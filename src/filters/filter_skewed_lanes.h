@@ -48,6 +48,7 @@
 #pragma once
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "filters/filter_scan.h"
 #include "filters/filter_steps.h"
@@ -303,6 +304,14 @@ struct HyperlinearBand {
 
     static Bytes row(const unsigned char (*copy)[N], int t) { return load_bytes<Lanes>(copy[t - FIRST]); }
 
+    // w[i] = w[i + 1] for every i of I, written out: clang makes the loop a
+    // call of memmove, which keeps w in memory.
+    template <std::size_t... I>
+    static void shift_down(Bytes (&w)[2 * REACH + 1], std::index_sequence<I...>)
+    {
+        ((w[I] = w[I + 1]), ...);
+    }
+
     void walk(int count)
     {
         // Lane j (row j - 1) is inside at time t when SKEW (j - 1) <= t <
@@ -338,8 +347,7 @@ struct HyperlinearBand {
             w[8] = inside_down ? value_down : w[8];
             // Time t - 4 takes no more writes.
             store_bytes<Lanes>(result[t - REACH - FIRST], w[0]);
-            for (int i = 0; i < 2 * REACH; ++i)
-                w[i] = w[i + 1];
+            shift_down(w, std::make_index_sequence<2 * REACH>{});
             w[2 * REACH] = row(rows, t + REACH + 1);
         }
         for (int i = 0; i < 2 * REACH; ++i)
