@@ -7,8 +7,10 @@ turns: how often the program yielded and how long it was away. Each row
 takes turns with the native program headless (BUILD_DIR/quilven, on the
 kernels --native-kernels names), --runs times each; the table has the best of
 each and their ratio. One unmeasured page load goes first. Prints a Markdown table.
+--keys measures only the rows of those keys (ZT ZH: the trilinear and
+hyperlinear rows).
 
-usage: page_fps.py BUILD_DIR PAGE_DIR [--seconds N] [--native-kernels PATH] [--runs N]
+usage: page_fps.py BUILD_DIR PAGE_DIR [--seconds N] [--native-kernels PATH] [--runs N] [--keys KEYS...]
 
 Needs Debian's chromium, chromium-driver, python3-selenium and python3-pil.
 """
@@ -57,9 +59,12 @@ def main():
     parser.add_argument("--seconds", type=float, default=3)
     parser.add_argument("--native-kernels", default="avx2")
     parser.add_argument("--runs", type=int, default=2)
+    parser.add_argument("--keys", nargs="+")
     args = parser.parse_args()
     rows = subprocess.run([os.path.join(args.build, "quilven-bench"), "--rows"], check=True, text=True,
                           capture_output=True).stdout.splitlines()
+    if args.keys:
+        rows = [line for line in rows if line.split("\t")[1] in args.keys]
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=args.page))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     options = webdriver.ChromeOptions()

@@ -17,6 +17,9 @@
 //   rows_from_times(times, to, lanes)
 //                            the other way, for the lanes j < lanes
 //
+// A lane set of 16 rows may take N, the vector types and the last two from
+// SixteenRows, given its transpose of 16 registers of 16 bytes.
+//
 // The including file sets its instruction set with #pragma GCC target before
 // it includes this header, after every other header; everything here lies in
 // an anonymous namespace, so each file keeps its own copy.
@@ -45,6 +48,7 @@
 #pragma once
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "filters/filter_scan.h"
 #include "filters/filter_steps.h"
@@ -85,6 +89,36 @@ void store_skewed(const unsigned char (*times)[Lanes::N], At at, int lanes)
         Lanes::rows_from_times(times + block * TRANSPOSED, to, lanes);
     }
 }
+
+// N, the vector types, times_from_rows and rows_from_times for 16 rows:
+// TRANSPOSE turns 16 registers of 16 bytes (rows into columns) in place.
+using Register16 = unsigned char __attribute__((vector_size(16)));
+
+template <void (*TRANSPOSE)(Register16 (&)[16])>
+struct SixteenRows {
+    static constexpr int N = 16;
+    using Words = unsigned short __attribute__((vector_size(32)));
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    using WordMask = short __attribute__((vector_size(32)));
+    using ByteMask = signed char __attribute__((vector_size(16)));
+
+    static void times_from_rows(const unsigned char *const (&from)[16], unsigned char (*times)[16])
+    {
+        Register16 m[16];
+        for (int j = 0; j < 16; ++j)
+            std::memcpy(&m[j], from[j], sizeof m[j]);
+        TRANSPOSE(m);
+        std::memcpy(times, m, sizeof m);
+    }
+    static void rows_from_times(const unsigned char (*times)[16], unsigned char *const (&to)[16], int lanes)
+    {
+        Register16 m[16];
+        std::memcpy(m, times, sizeof m);
+        TRANSPOSE(m);
+        for (int j = 0; j < lanes; ++j)
+            std::memcpy(to[j], &m[j], sizeof m[j]);
+    }
+};
 
 template <class Lanes>
 typename Lanes::Bytes load_bytes(const unsigned char *at)
@@ -270,6 +304,14 @@ struct HyperlinearBand {
 
     static Bytes row(const unsigned char (*copy)[N], int t) { return load_bytes<Lanes>(copy[t - FIRST]); }
 
+    // w[i] = w[i + 1] for every i of I, written out: clang makes the loop a
+    // call of memmove, which keeps w in memory.
+    template <std::size_t... I>
+    static void shift_down(Bytes (&w)[2 * REACH + 1], std::index_sequence<I...>)
+    {
+        ((w[I] = w[I + 1]), ...);
+    }
+
     void walk(int count)
     {
         // Lane j (row j - 1) is inside at time t when SKEW (j - 1) <= t <
@@ -305,8 +347,7 @@ struct HyperlinearBand {
             w[8] = inside_down ? value_down : w[8];
             // Time t - 4 takes no more writes.
             store_bytes<Lanes>(result[t - REACH - FIRST], w[0]);
-            for (int i = 0; i < 2 * REACH; ++i)
-                w[i] = w[i + 1];
+            shift_down(w, std::make_index_sequence<2 * REACH>{});
             w[2 * REACH] = row(rows, t + REACH + 1);
         }
         for (int i = 0; i < 2 * REACH; ++i)

@@ -24,24 +24,19 @@ namespace {
 // interleaves register i with register i + 8, which rotates the four bits of
 // the register number and the four of the byte position by one; four
 // rounds swap them.
-void transpose_bytes(__m128i (&m)[16])
+void transpose_bytes(Register16 (&m)[16])
 {
     for (int round = 0; round < 4; ++round) {
-        __m128i out[16];
+        Register16 out[16];
         for (int i = 0; i < 8; ++i) {
-            out[2 * i] = _mm_unpacklo_epi8(m[i], m[i + 8]);
-            out[2 * i + 1] = _mm_unpackhi_epi8(m[i], m[i + 8]);
+            out[2 * i] = (Register16)_mm_unpacklo_epi8((__m128i)m[i], (__m128i)m[i + 8]);
+            out[2 * i + 1] = (Register16)_mm_unpackhi_epi8((__m128i)m[i], (__m128i)m[i + 8]);
         }
         std::memcpy(m, out, sizeof m);
     }
 }
 
-struct Avx2Lanes {
-    static constexpr int N = 16;
-    using Words = unsigned short __attribute__((vector_size(32)));
-    using Bytes = unsigned char __attribute__((vector_size(16)));
-    using WordMask = short __attribute__((vector_size(32)));
-    using ByteMask = signed char __attribute__((vector_size(16)));
+struct Avx2Lanes : SixteenRows<transpose_bytes> {
     static Words widen(Bytes b) { return (Words)_mm256_cvtepu8_epi16((__m128i)b); }
     // The low eight bytes of each half of a pack, side by side.
     static Bytes narrow(Words w)
@@ -56,22 +51,6 @@ struct Avx2Lanes {
     }
     static Bytes bytes_up(Bytes b) { return (Bytes)_mm_slli_si128((__m128i)b, 1); }
     static Bytes bytes_down(Bytes b) { return (Bytes)_mm_srli_si128((__m128i)b, 1); }
-    static void times_from_rows(const unsigned char *const (&from)[N], unsigned char (*times)[N])
-    {
-        __m128i m[N];
-        for (int j = 0; j < N; ++j)
-            m[j] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from[j]));
-        transpose_bytes(m);
-        std::memcpy(times, m, sizeof m);
-    }
-    static void rows_from_times(const unsigned char (*times)[N], unsigned char *const (&to)[N], int lanes)
-    {
-        __m128i m[N];
-        std::memcpy(m, times, sizeof m);
-        transpose_bytes(m);
-        for (int j = 0; j < lanes; ++j)
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(to[j]), m[j]);
-    }
 };
 
 } // namespace

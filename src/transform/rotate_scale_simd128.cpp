@@ -23,8 +23,16 @@ struct Simd128 {
 
     static bool any_outside(Int code) { return wasm_i32x4_bitmask((v128_t)code) != 0; }
     static void store_codes(int32_t *at, Int code) { wasm_v128_store(at, (v128_t)code); }
-    // Saturating, which inside the texture is truncation; the lanes outside are not read.
-    static Int truncate(Float f) { return (Int)wasm_i32x4_trunc_sat_f32x4((v128_t)f); }
+    // Inside the texture (0 <= f < 256) the floor plus 2^23 is exact, a
+    // float whose bits are those of 2^23 plus the floor: three instructions
+    // where the saturating conversion takes about eight. The lanes outside
+    // are not read.
+    static Int truncate(Float f)
+    {
+        constexpr float shift = 1 << 23;
+        return (Int)wasm_i32x4_sub(wasm_f32x4_add(wasm_f32x4_floor((v128_t)f), wasm_f32x4_splat(shift)),
+                                   wasm_f32x4_splat(shift));
+    }
 
     static void transpose(Int (&rows)[N])
     {
