@@ -237,6 +237,37 @@ struct CodeGroup {
     }
 };
 
+// The mathematical method's groups as float positions: their codes, with
+// the range test, only where the group is gathered; a patch's indices from
+// the positions' truncations alone, the extreme corners (as in CodeGroup)
+// having shown that all lie inside.
+template <int G>
+struct PositionGroup {
+    Float u[G], v[G];
+    Int extremes;
+
+    INLINE Int codes(int i) const { return float_codes<Avx512>(u[i], v[i]); }
+    INLINE Bounds bounds() const
+    {
+        const __m512i lanes = (__m512i)extremes;
+        const __m512 corners =
+            _mm512_mask_blend_ps(0b1100, _mm512_permutex2var_ps((__m512)v[0], lanes, (__m512)v[G - 1]),
+                                 _mm512_permutex2var_ps((__m512)u[0], lanes, (__m512)u[G - 1]));
+        const __m128 four = _mm512_castps512_ps128(corners);
+        // Ordered compares: a NaN is outside.
+        const int inside = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(four, _mm_setzero_ps()),
+                                                      _mm_cmplt_ps(four, _mm_set1_ps(TEXTURE_SIZE))));
+        if (inside != 0xF)
+            return {0, 0, 0, 0, false};
+        const __m128i t = _mm_cvttps_epi32(four);
+        return {_mm_cvtsi128_si32(t), _mm_extract_epi32(t, 1), _mm_extract_epi32(t, 2), _mm_extract_epi32(t, 3), true};
+    }
+    INLINE __m512i index(int i, int shift, int base) const
+    {
+        return patch_index(_mm512_cvttps_epi32((__m512)v[i]), _mm512_cvttps_epi32((__m512)u[i]), shift, base);
+    }
+};
+
 // The texels of G vectors (1 to 4), 16 bytes each, side by side: from a
 // patch WIDTH bytes wide where the group's four corner pixels lie inside
 // and within one patch, else gathered. The corners decide for every lane
@@ -599,7 +630,7 @@ struct MathematicalMethod {
         y = block_y;
     }
     template <bool COLUMNS>
-    INLINE Int vector(int i) const
+    INLINE void vector(int i, Float &u_out, Float &v_out) const
     {
         const __m512d c = _mm512_set1_pd(cos_scale), s = _mm512_set1_pd(sin_scale), centre = _mm512_set1_pd(128.0);
         // from: the offset of lane 0 along the vector; at: the offset across it.
@@ -616,14 +647,15 @@ struct MathematicalMethod {
                 v[half] = _mm512_add_pd(_mm512_fmadd_pd(d, s, _mm512_set1_pd(at_cos)), centre);
             }
         }
-        return float_codes<Avx512>(narrow(u[0], u[1]), narrow(v[0], v[1]));
+        u_out = narrow(u[0], u[1]);
+        v_out = narrow(v[0], v[1]);
     }
     template <bool COLUMNS, int G>
-    INLINE CodeGroup<G> group(int first) const
+    INLINE PositionGroup<G> group(int first) const
     {
-        CodeGroup<G> g;
+        PositionGroup<G> g;
         for (int i = 0; i < G; ++i)
-            g.code[i] = vector<COLUMNS>(first + i);
+            vector<COLUMNS>(first + i, g.u[i], g.v[i]);
         g.extremes = COLUMNS ? extremes_by_columns : extremes_by_rows;
         return g;
     }
