@@ -12,8 +12,8 @@
 // - Fixed: pixel (x, y) lies at row_u + y sin_u + x cos_u (and its v),
 //   modulo 2^32, as the plain loop's sums are, in whichever order added.
 // - Float: lane k works row y + k, repeating that row's own chain of float
-//   additions; a block's codes are turned from columns into rows where the
-//   plan reads rows.
+//   additions; a block's positions are turned from columns into rows where
+//   the plan reads rows.
 // - Mathematical: each pixel's double operations in the plain order, the
 //   exact product of an offset and a factor fused with the sum after it.
 //
@@ -162,7 +162,7 @@ INLINE void load_patch(const unsigned char *at, __m512i &low, __m512i &high)
 }
 
 // A group's vectors, as the method has them: the fixed method's 16.16
-// positions, or the texel codes of the floating-point ones (float_codes).
+// positions, or the float positions of the others (codes by float_codes).
 // For each kind, its codes, the bounds of its texels' rows and columns and
 // whether all lie inside, and a vector's indices in a patch: (row << shift)
 // + column - base, of which the byte permute reads the low seven bits.
@@ -213,27 +213,36 @@ struct FixedGroup {
     }
 };
 
-// The floating-point methods' codes; the corners are lanes 0 and 15 of the
-// first and the last vector, and which of them are the lowest and highest
-// on each axis is known per call (corner_lanes).
+// The floating-point methods' groups as float positions: their codes, with
+// the range test, only where the group is gathered; a patch's indices from
+// the positions' truncations alone, the extreme corners having shown that
+// all lie inside. The corners are lanes 0 and 15 of the first and the last
+// vector, and which of them are the lowest and highest on each axis is
+// known per call (corner_lanes).
 template <int G>
-struct CodeGroup {
-    Int code[G];
+struct PositionGroup {
+    Float u[G], v[G];
     Int extremes; // lanes 0 to 3: which corners are lowest and highest in v, then in u
 
-    INLINE Int codes(int i) const { return code[i]; }
+    INLINE Int codes(int i) const { return float_codes<Avx512>(u[i], v[i]); }
     INLINE Bounds bounds() const
     {
-        const __m128i four = _mm512_castsi512_si128(
-            _mm512_permutex2var_epi32((__m512i)code[0], (__m512i)extremes, (__m512i)code[G - 1]));
-        const int32_t low_v = _mm_cvtsi128_si32(four), high_v = _mm_extract_epi32(four, 1),
-                      low_u = _mm_extract_epi32(four, 2), high_u = _mm_extract_epi32(four, 3);
-        return {low_v >> 8, high_v >> 8, low_u & 255, high_u & 255, (low_v | high_v | low_u | high_u) >= 0};
+        const __m512i lanes = (__m512i)extremes;
+        const __m512 corners =
+            _mm512_mask_blend_ps(0b1100, _mm512_permutex2var_ps((__m512)v[0], lanes, (__m512)v[G - 1]),
+                                 _mm512_permutex2var_ps((__m512)u[0], lanes, (__m512)u[G - 1]));
+        const __m128 four = _mm512_castps512_ps128(corners);
+        // Ordered compares: a NaN is outside.
+        const int inside = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(four, _mm_setzero_ps()),
+                                                      _mm_cmplt_ps(four, _mm_set1_ps(TEXTURE_SIZE))));
+        if (inside != 0xF)
+            return {0, 0, 0, 0, false};
+        const __m128i t = _mm_cvttps_epi32(four);
+        return {_mm_cvtsi128_si32(t), _mm_extract_epi32(t, 1), _mm_extract_epi32(t, 2), _mm_extract_epi32(t, 3), true};
     }
     INLINE __m512i index(int i, int shift, int base) const
     {
-        const __m512i c = (__m512i)code[i];
-        return patch_index(_mm512_srli_epi32(c, 8), _mm512_and_si512(c, _mm512_set1_epi32(255)), shift, base);
+        return patch_index(_mm512_cvttps_epi32((__m512)v[i]), _mm512_cvttps_epi32((__m512)u[i]), shift, base);
     }
 };
 
@@ -314,7 +323,7 @@ INLINE void transpose_bytes(__m512i (&block)[4])
 
 // Sixteen vectors of 32-bit lanes, rows and columns swapped: unpacks of
 // pairs make 4 x 4 blocks in each 128-bit lane, then the lanes are swapped.
-void transpose_codes(Int (&codes)[B])
+void transpose_lanes(Int (&codes)[B])
 {
     __m512i t[B], u[B];
     for (int i = 0; i < B; i += 2) {
@@ -513,13 +522,15 @@ void fixed_blocks(float scale, float angle)
 
 // The float method's vectors: lane k of a block works row y + k, repeating
 // that row's chain of additions from the block to its left; the sixteen
-// columns' codes turned into rows where the plan reads rows.
+// columns' positions turned into rows where the plan reads rows.
 struct FloatMethod {
     FloatWalk walk;
     bool columns;
     float starts_u[BLOCKS * B], starts_v[BLOCKS * B];
     Float u, v;
-    Int codes[B];
+    // The block's positions, a vector a column or (turned) a row; as Int,
+    // the floats' bits, to share the transposition.
+    Int block_u[B], block_v[B];
 
     Int extremes;
 
@@ -544,21 +555,26 @@ struct FloatMethod {
             std::memcpy(&v, starts_v + y, sizeof v);
         }
         for (int column = 0; column < B; ++column) {
-            codes[column] = float_codes<Avx512>(u, v);
+            block_u[column] = (Int)u;
+            block_v[column] = (Int)v;
             u = u + walk.cos_step;
             v = v - walk.sin_step;
         }
-        if (!columns)
-            transpose_codes(codes);
+        if (!columns) {
+            transpose_lanes(block_u);
+            transpose_lanes(block_v);
+        }
     }
     // Past the block, the last vector again: the group's corners then
     // bound what it stores.
     template <bool COLUMNS, int G>
-    INLINE CodeGroup<G> group(int first) const
+    INLINE PositionGroup<G> group(int first) const
     {
-        CodeGroup<G> g;
-        for (int i = 0; i < G; ++i)
-            g.code[i] = codes[std::min(first + i, B - 1)];
+        PositionGroup<G> g;
+        for (int i = 0; i < G; ++i) {
+            g.u[i] = (Float)block_u[std::min(first + i, B - 1)];
+            g.v[i] = (Float)block_v[std::min(first + i, B - 1)];
+        }
         g.extremes = extremes;
         return g;
     }
@@ -599,7 +615,7 @@ struct MathematicalMethod {
         y = block_y;
     }
     template <bool COLUMNS>
-    INLINE Int vector(int i) const
+    INLINE void vector(int i, Float &u_out, Float &v_out) const
     {
         const __m512d c = _mm512_set1_pd(cos_scale), s = _mm512_set1_pd(sin_scale), centre = _mm512_set1_pd(128.0);
         // from: the offset of lane 0 along the vector; at: the offset across it.
@@ -616,14 +632,15 @@ struct MathematicalMethod {
                 v[half] = _mm512_add_pd(_mm512_fmadd_pd(d, s, _mm512_set1_pd(at_cos)), centre);
             }
         }
-        return float_codes<Avx512>(narrow(u[0], u[1]), narrow(v[0], v[1]));
+        u_out = narrow(u[0], u[1]);
+        v_out = narrow(v[0], v[1]);
     }
     template <bool COLUMNS, int G>
-    INLINE CodeGroup<G> group(int first) const
+    INLINE PositionGroup<G> group(int first) const
     {
-        CodeGroup<G> g;
+        PositionGroup<G> g;
         for (int i = 0; i < G; ++i)
-            g.code[i] = vector<COLUMNS>(first + i);
+            vector<COLUMNS>(first + i, g.u[i], g.v[i]);
         g.extremes = COLUMNS ? extremes_by_columns : extremes_by_rows;
         return g;
     }
