@@ -23,7 +23,7 @@ ctest_part() { # name title
         return
     fi
     set -- "$1" "$2" $totals
-    skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$dir/$1.log")
+    skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$dir/$1.log" | sed 's/ *# GetParam().*//')
     count=$(printf '%s' "$skipped" | grep -c .)
     skipped=$(printf '%s' "$skipped" | paste -s -d, - | sed 's/,/, /g')
     passed=$(($4 - $3 - count))
