@@ -23,6 +23,7 @@
 #include "reference_views.h"
 #include "transform/float_texel.h"
 #include "transform/rotate_scale.h"
+#include "transform/rotate_scale_lanes.h"
 
 namespace {
 
@@ -405,6 +406,51 @@ TEST(FloatTexel, TestsThePositionBeforeTruncating)
         const unsigned char want = c.texel ? pattern(c.texel->first, c.texel->second) : 0;
         EXPECT_EQ(float_texel(src.data(), c.u, c.v), want) << "u " << c.u << ", v " << c.v;
     }
+}
+
+// ---- The vector paths' exact steps ------------------------------------------
+
+// Where exact_sums holds, every position the mathematical method makes in
+// double is the exact value, worked here in quadruple precision (113 bits:
+// these sums need at most 53); so stepping by four times a factor gives the
+// same doubles. Factors from every exponent, the bound's edge among them
+// (the smaller factor near 2^-22 at scale 0.5), zero and subnormals.
+TEST(ExactSums, WhereTheyHoldTheWindowsSumsAreExact)
+{
+    std::mt19937_64 rng(23);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const auto factor = [&] {
+        switch (rng() % 4) {
+        case 0: return 0.0f;
+        case 1: return static_cast<float>(std::ldexp(unit(rng), -150 + static_cast<int>(rng() % 30)));
+        default: return static_cast<float>((rng() % 2 ? 1 : -1) * std::exp2(-30 + 40 * unit(rng)));
+        }
+    };
+    const int offsets[] = {-100, -99, -98, -51, -1, 0, 1, 2, 50, 97, 98, 99};
+    int held = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const float c = i % 2 ? factor() : static_cast<float>(0.5 * std::cos(unit(rng) * 7));
+        const float s = factor();
+        if (!exact_sums(c, s))
+            continue;
+        ++held;
+        for (const int dx : offsets)
+            for (const int dy : offsets) {
+                const double u = dx * static_cast<double>(c) - dy * static_cast<double>(s) + 128.0;
+                const double v = dx * static_cast<double>(s) + dy * static_cast<double>(c) + 128.0;
+                const __float128 exact_u = __float128(dx) * c - __float128(dy) * s + 128;
+                const __float128 exact_v = __float128(dx) * s + __float128(dy) * c + 128;
+                ASSERT_TRUE(__float128(u) == exact_u && __float128(v) == exact_v)
+                    << "c " << c << " s " << s << " dx " << dx << " dy " << dy;
+            }
+    }
+    EXPECT_GT(held, 1000);
+    // The frame loop's turn at key Z's scale takes the steps at nearly every angle.
+    EXPECT_TRUE(exact_sums(static_cast<float>(0.5 * std::cos(1.0)), static_cast<float>(0.5 * std::sin(1.0))));
+    EXPECT_TRUE(exact_sums(0.5f, 0.0f));
+    EXPECT_FALSE(exact_sums(0.5f, 1e-30f));
+    EXPECT_FALSE(exact_sums(NaN, 0.5f));
+    EXPECT_FALSE(exact_sums(0.5f, INF));
 }
 
 } // namespace

@@ -149,6 +149,7 @@ struct Avx2 {
 
     // Two halves of four doubles, each rounded to float (as static_cast<float> does).
     using HalfDouble = double __attribute__((vector_size(32)));
+    static constexpr bool fused_multiply_add = true;
     static HalfDouble multiply_add(HalfDouble a, double b, double c)
     {
         return (HalfDouble)_mm256_fmadd_pd((__m256d)a, _mm256_set1_pd(b), _mm256_set1_pd(c));

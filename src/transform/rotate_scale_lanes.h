@@ -22,6 +22,17 @@
 //   store_columns(columns, rows, x)
 //                            an N x N block of bytes, columns[N j + r] being
 //                            row r of column j, stored at rows[r] + x
+//   store_inside(dst, src, Int index)   (optional)
+//                            store_texels of N indices that all lie inside
+//   store_fixed_texels(dst, src, Unsigned u, Unsigned v)   (optional)
+//                            store_texels of fixed_codes(u, v), where the
+//                            positions' range is cheaper to test at once
+//   texel_coordinate(Float) -> Int   (optional)
+//                            inside the texture (0 <= f < 256) the
+//                            truncation, else a value outside 0 .. 255 read
+//                            unsigned: the range test of float_codes
+//   fused_multiply_add       (optional) true where multiply_add is one
+//                            instruction
 //
 // The including file sets its instruction set with #pragma GCC target before
 // it includes this header, after every other header; everything here lies in
@@ -39,10 +50,14 @@
 // - Mathematical: lane k works column x + k with the same double operations
 //   in the same order; dx x factor is exact (an integer of at most 8 bits
 //   times a float), so it may be fused with the sum that follows, and only
-//   the roundings the plain code makes are made, the same way.
-// All positions go through one range test, float_codes, which is
-// float_texel's: ordered compares (NaN fails them), then truncation.
+//   the roundings the plain code makes are made, the same way. Where every
+//   sum is exact (exact_sums), the positions of the next N pixels are these
+//   plus N times the factor, also exact: the same doubles.
+// The floating-point positions go through one range test, float_codes: that
+// of float_texel (ordered compares, which NaN fails, then truncation), or
+// where the Isa has texel_coordinate, the same test on the truncations.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -53,6 +68,13 @@
 
 namespace {
 
+// A fixed-point position's texel index, where it lies inside.
+template <class Isa>
+typename Isa::Int fixed_index(typename Isa::Unsigned u, typename Isa::Unsigned v)
+{
+    return (typename Isa::Int)(((v >> 8) & 0xFF00) | (u >> 16));
+}
+
 // A texel's code: its index in texture, or -1 outside. Lane arithmetic is
 // unsigned, so that sums wrap modulo 2^32 as the plain loop's registers do.
 template <class Isa>
@@ -61,8 +83,15 @@ typename Isa::Int fixed_codes(typename Isa::Unsigned u, typename Isa::Unsigned v
     using Int = typename Isa::Int;
     // Read unsigned, a position inside the texture is below 2^24 on both axes.
     const Int inside = ((u | v) >> 24) == 0;
-    const Int index = (Int)(((v >> 8) & 0xFF00) | (u >> 16));
-    return (index & inside) | ~inside;
+    return (fixed_index<Isa>(u, v) & inside) | ~inside;
+}
+
+// A floating-point position's texel index, where it lies inside.
+template <class Isa>
+typename Isa::Int float_index(typename Isa::Float u, typename Isa::Float v)
+{
+    using Unsigned = typename Isa::Unsigned;
+    return (typename Isa::Int)(((Unsigned)Isa::truncate(v) << 8) + (Unsigned)Isa::truncate(u));
 }
 
 template <class Isa>
@@ -70,10 +99,15 @@ typename Isa::Int float_codes(typename Isa::Float u, typename Isa::Float v)
 {
     using Int = typename Isa::Int;
     using Unsigned = typename Isa::Unsigned;
-    constexpr float limit = TEXTURE_SIZE;
-    const Int inside = (u >= 0.0f) & (u < limit) & (v >= 0.0f) & (v < limit);
-    const Int index = (Int)(((Unsigned)Isa::truncate(v) << 8) + (Unsigned)Isa::truncate(u));
-    return (index & inside) | ~inside;
+    if constexpr (requires { Isa::texel_coordinate(u); }) {
+        const Int tu = Isa::texel_coordinate(u), tv = Isa::texel_coordinate(v);
+        const Int inside = ((Unsigned)(tu | tv) >> 8) == 0;
+        return (((tv << 8) | tu) & inside) | ~inside;
+    } else {
+        constexpr float limit = TEXTURE_SIZE;
+        const Int inside = (u >= 0.0f) & (u < limit) & (v >= 0.0f) & (v < limit);
+        return (float_index<Isa>(u, v) & inside) | ~inside;
+    }
 }
 
 // 0, 1, 2, ... (filled in place: a vector wider than the instruction set's
@@ -84,6 +118,22 @@ void number_lanes(Vector &k)
     for (int i = 0; i < int(sizeof k / sizeof k[0]); ++i)
         k[i] = i;
 }
+
+// V8 unrolls no loop and checks the stack on every turn of one: in the page
+// build a loop along a window row takes five vectors a turn (of the 50 that
+// four lanes take).
+#if defined(__wasm__)
+#define ALONG_A_ROW _Pragma("clang loop unroll_count(5)")
+#else
+#define ALONG_A_ROW
+#endif
+
+// Whether Isa stores texels known to lie inside more cheaply (store_inside).
+template <class Isa>
+constexpr bool has_inside_stores = requires(unsigned char *d, const unsigned char *s, typename Isa::Int i)
+{
+    Isa::store_inside(d, s, i);
+};
 
 // Whether Isa reads runs of texels along texture rows (store_run, and
 // store_columns for an N x N block of bytes stored column by column).
@@ -123,8 +173,12 @@ void fixed_lanes(float scale, float angle)
         unsigned char *dst = view_row(y);
         Unsigned u = row_u + lane_u;
         Unsigned v = row_v - lane_v;
+        ALONG_A_ROW
         for (int x = 0; x < VIEW_SIZE; x += N) {
-            Isa::store_texels(dst + x, src, fixed_codes<Isa>(u, v));
+            if constexpr (requires { Isa::store_fixed_texels(dst, src, u, v); })
+                Isa::store_fixed_texels(dst + x, src, u, v);
+            else
+                Isa::store_texels(dst + x, src, fixed_codes<Isa>(u, v));
             u += step_u;
             v -= step_v;
         }
@@ -132,6 +186,7 @@ void fixed_lanes(float scale, float angle)
         row_v += walk.cos_u;
     }
 }
+
 
 // An N x N block of codes, codes[j] being column j of rows[0 .. N - 1],
 // stored from column x on. Where all lie inside, the texels are read one by
@@ -205,18 +260,26 @@ void float_lanes(float scale, float angle)
     }
 }
 
-// The codes of the N pixels of one row from column dx on (dx counted from
-// the window's centre).
-template <class Isa>
-typename Isa::Int mathematical_codes(typename Isa::HalfDouble dx, double cos_scale, double sin_scale,
-                                     double dy_sin, double dy_cos)
+// Whether every sum the mathematical method makes over the window is exact.
+// The factors are floats and |dx|, |dy| <= 100, so each product dx c, dy s is
+// a double and, as 128 is, a multiple of q, the finest unit in the last place
+// among the nonzero factors (a float m 2^e, m below 1 with 24 bits, is a
+// multiple of 2^(e - 24)), capped at 128; the sums of them (the plain
+// loop's, and those plus N c or N s) stay below 100 (|c| + |s|) + 128 in
+// magnitude, and a multiple of q below 2^53 q is a double. The bound is
+// taken at half that, for the rounding of its own sums.
+inline bool exact_sums(float c, float s)
 {
-    const typename Isa::HalfDouble next_dx = dx + Isa::N / 2;
-    const auto u = Isa::narrow(Isa::multiply_add(dx, cos_scale, -dy_sin) + 128.0,
-                               Isa::multiply_add(next_dx, cos_scale, -dy_sin) + 128.0);
-    const auto v = Isa::narrow(Isa::multiply_add(dx, sin_scale, dy_cos) + 128.0,
-                               Isa::multiply_add(next_dx, sin_scale, dy_cos) + 128.0);
-    return float_codes<Isa>(u, v);
+    if (!std::isfinite(c) || !std::isfinite(s))
+        return false;
+    double q = 128;
+    for (const float factor : {c, s})
+        if (factor != 0.0f) {
+            int e = 0;
+            std::frexp(factor, &e);
+            q = std::min(q, std::ldexp(1.0, e - 24));
+        }
+    return 100.0 * (std::fabs(c) + std::fabs(s)) + 128.0 <= 0x1p52 * q;
 }
 
 template <class Isa>
@@ -226,6 +289,10 @@ void mathematical_lanes(float scale, float angle)
     constexpr int N = Isa::N;
     const MathematicalFactors factors = mathematical_factors(scale, angle);
     const double cos_scale = factors.cos_scale, sin_scale = factors.sin_scale;
+    // Where multiply_add is one instruction, steps would save nothing.
+    constexpr bool fused = requires { requires Isa::fused_multiply_add; };
+    const bool steps = !fused && exact_sums(factors.cos_scale, factors.sin_scale);
+    const double step_u = N * cos_scale, step_v = N * sin_scale;
     HalfDouble first_dx;
     number_lanes(first_dx);
     first_dx -= VIEW_CENTRE;
@@ -234,12 +301,51 @@ void mathematical_lanes(float scale, float angle)
         unsigned char *dst = view_row(y);
         const double dy = y - VIEW_CENTRE;
         const double dy_sin = dy * sin_scale, dy_cos = dy * cos_scale;
+        // Lanes k and N / 2 + k: columns x + k and x + N / 2 + k.
         HalfDouble dx = first_dx;
-        for (int x = 0; x < VIEW_SIZE; x += N) {
-            Isa::store_texels(dst + x, src,
-                              mathematical_codes<Isa>(dx, cos_scale, sin_scale, dy_sin, dy_cos));
-            dx += N;
-        }
+        const auto u_at = [&](HalfDouble d) { return Isa::multiply_add(d, cos_scale, -dy_sin) + 128.0; };
+        const auto v_at = [&](HalfDouble d) { return Isa::multiply_add(d, sin_scale, dy_cos) + 128.0; };
+        HalfDouble u_low = u_at(dx), u_high = u_at(dx + N / 2);
+        HalfDouble v_low = v_at(dx), v_high = v_at(dx + N / 2);
+        // Each position is monotonic along the row (so is each rounding),
+        // so a row whose first and last pixels lie inside lies inside
+        // throughout; where Isa stores such texels more cheaply, it does.
+        const auto inside_at = [&](double d) {
+            const float u = static_cast<float>(d * cos_scale - dy_sin + 128.0);
+            const float v = static_cast<float>(d * sin_scale + dy_cos + 128.0);
+            return u >= 0.0f && u < 256.0f && v >= 0.0f && v < 256.0f;
+        };
+        const bool inside = has_inside_stores<Isa> && inside_at(-VIEW_CENTRE) && inside_at(VIEW_CENTRE - 1);
+        const auto along_the_row = [&](auto next) {
+            const auto row = [&](auto store) {
+                ALONG_A_ROW
+                for (int x = 0; x < VIEW_SIZE; x += N) {
+                    store(dst + x, Isa::narrow(u_low, u_high), Isa::narrow(v_low, v_high));
+                    next();
+                }
+            };
+            if constexpr (has_inside_stores<Isa>)
+                if (inside)
+                    return row([&](unsigned char *at, auto u, auto v) {
+                        Isa::store_inside(at, src, float_index<Isa>(u, v));
+                    });
+            row([&](unsigned char *at, auto u, auto v) { Isa::store_texels(at, src, float_codes<Isa>(u, v)); });
+        };
+        if (steps)
+            along_the_row([&] {
+                u_low += step_u;
+                u_high += step_u;
+                v_low += step_v;
+                v_high += step_v;
+            });
+        else
+            along_the_row([&] {
+                dx += N;
+                u_low = u_at(dx);
+                u_high = u_at(dx + N / 2);
+                v_low = v_at(dx);
+                v_high = v_at(dx + N / 2);
+            });
     }
 }
 

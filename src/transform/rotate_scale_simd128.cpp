@@ -23,16 +23,21 @@ struct Simd128 {
 
     static bool any_outside(Int code) { return wasm_i32x4_bitmask((v128_t)code) != 0; }
     static void store_codes(int32_t *at, Int code) { wasm_v128_store(at, (v128_t)code); }
-    // Inside the texture (0 <= f < 256) the floor plus 2^23 is exact, a
-    // float whose bits are those of 2^23 plus the floor: three instructions
-    // where the saturating conversion takes about eight. The lanes outside
-    // are not read.
-    static Int truncate(Float f)
+    // The floor plus 2^23, read as an integer less the bits of 2^23: three
+    // instructions where the saturating conversion takes about eight.
+    // Inside the texture (0 <= f < 256) the sum is exact and its low bits
+    // are the floor. Outside, the result lies outside 0 .. 255 read
+    // unsigned: from 256 to 2^23 the floor; above, a sum of 2^24 or more
+    // (bits from 0x4B800000 on); from -1 down, a sum below 2^23, whose bits
+    // are below those of 2^23; below -2^23 and at -infinity the sign bit;
+    // +infinity and NaN the top exponent. -0.0 gives 0, as it lies inside.
+    static Int texel_coordinate(Float f)
     {
         constexpr float shift = 1 << 23;
         return (Int)wasm_i32x4_sub(wasm_f32x4_add(wasm_f32x4_floor((v128_t)f), wasm_f32x4_splat(shift)),
                                    wasm_f32x4_splat(shift));
     }
+    static Int truncate(Float f) { return texel_coordinate(f); }
 
     static void transpose(Int (&rows)[N])
     {
@@ -46,23 +51,35 @@ struct Simd128 {
         rows[3] = (Int)wasm_i64x2_shuffle(a1, a3, 1, 3);
     }
 
-    // Where every code lies inside, the texels are read one by one, the
-    // codes read back from memory: taking the lanes out of the vector was
-    // the slower. Else each texel is loaded into a byte lane, an outside
-    // lane reading the last texel, which the mask of the codes' signs then
-    // clears.
+    // N texels read one by one from their indices, which all lie inside.
+    // Each index is taken out as half of a 64-bit lane, the texture's
+    // address added in the vector: fewer instructions than taking out
+    // 32-bit lanes or reading the indices back from memory.
+    static void store_inside(unsigned char *dst, const unsigned char *src, Int index)
+    {
+        const v128_t at = wasm_i32x4_add((v128_t)index, wasm_i32x4_splat(static_cast<int32_t>(address(src))));
+        const uint64_t low = wasm_i64x2_extract_lane(at, 0), high = wasm_i64x2_extract_lane(at, 1);
+        dst[0] = *texel(static_cast<uint32_t>(low));
+        dst[1] = *texel(low >> 32);
+        dst[2] = *texel(static_cast<uint32_t>(high));
+        dst[3] = *texel(high >> 32);
+    }
+    // A pointer is 32 bits in this build.
+    static uint32_t address(const unsigned char *p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+    static const unsigned char *texel(uint32_t at) { return reinterpret_cast<const unsigned char *>(uintptr_t{at}); }
+
+    // Where every code lies inside, store_inside; else each texel is loaded
+    // into a byte lane, an outside lane reading the last texel, which the
+    // mask of the codes' signs then clears.
     static void store_texels(unsigned char *dst, const unsigned char *src, Int code)
     {
+        if (!any_outside(code)) {
+            store_inside(dst, src, code);
+            return;
+        }
         const v128_t c = (v128_t)code;
         alignas(16) int32_t at[N];
         wasm_v128_store(at, c);
-        if (!any_outside(code)) {
-            dst[0] = src[at[0]];
-            dst[1] = src[at[1]];
-            dst[2] = src[at[2]];
-            dst[3] = src[at[3]];
-            return;
-        }
         const int mask = TEXTURE_BYTES - 1;
         v128_t texels = wasm_i32x4_splat(0);
         texels = wasm_v128_load8_lane(src + (at[0] & mask), texels, 0);
@@ -73,6 +90,15 @@ struct Simd128 {
         const v128_t words = wasm_i16x8_narrow_i32x4(c, c);
         const v128_t inside = wasm_i8x16_ge(wasm_i8x16_narrow_i16x8(words, words), wasm_i8x16_splat(0));
         wasm_v128_store32_lane(dst, wasm_v128_and(texels, inside), 0);
+    }
+
+    // Inside exactly where no position has a bit set in its top byte.
+    static void store_fixed_texels(unsigned char *dst, const unsigned char *src, Unsigned u, Unsigned v)
+    {
+        if (wasm_v128_any_true((v128_t)((u | v) & 0xFF000000)))
+            store_texels(dst, src, fixed_codes<Simd128>(u, v));
+        else
+            store_inside(dst, src, fixed_index<Simd128>(u, v));
     }
 
     // Eight texels where each four read within 16 bytes from the lower of
