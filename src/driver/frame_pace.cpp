@@ -17,13 +17,20 @@ constexpr int64_t MILLI = 1000;
 
 FramePace::FramePace() : work_started_(uclock()) {}
 
+// Unpaced, the next frame's work starts at this frame's end: one reading
+// of the clock (the page's costs a call out to the browser).
 void FramePace::frame_end(const ViewState &view)
 {
-    working_ += uclock() - work_started_;
+    const int64_t end = uclock();
+    working_ += end - work_started_;
+    due_known_ = view.pace == PACE_486 && due_known_;
+    if (view.pace == PACE_OFF) {
+        work_started_ = end;
+        return;
+    }
     if (view.pace == PACE_DISPLAY)
         wait_for_retrace();
-    due_known_ = view.pace == PACE_486 && due_known_;
-    if (view.pace == PACE_486)
+    else
         wait_486(view);
     work_started_ = uclock();
 }

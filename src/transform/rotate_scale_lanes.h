@@ -24,7 +24,7 @@
 //                            row r of column j, stored at rows[r] + x
 //   store_inside(dst, src, Int index)   (optional)
 //                            store_texels of N indices that all lie inside
-//   store_fixed_texels(dst, src, Unsigned u, Unsigned v)   (optional)
+//   store_fixed_texels(dst, src, Unsigned u, Unsigned v)   (with store_inside)
 //                            store_texels of fixed_codes(u, v), where the
 //                            positions' range is cheaper to test at once
 //   texel_coordinate(Float) -> Int   (optional)
@@ -60,6 +60,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/buffers.h"
@@ -157,6 +158,17 @@ inline bool columns_along_rows(double cos_size, double sin_size)
     return sin_size > cos_size && sin_size <= most && cos_size <= least;
 }
 
+// Whether a row of fixed-point positions lies inside throughout where its
+// first and last do, as with steps of |d| where 199 |d| < 2^32 - 2^24: the
+// row's last position, the first (below 2^24) plus 199 d, read modulo 2^32,
+// is below 2^24 only as that sum itself, so every position between is the
+// plain sum too, between two below 2^24.
+inline bool rows_cannot_wrap(uint32_t cos_u, uint32_t sin_u)
+{
+    constexpr int64_t most = ((int64_t{1} << 32) - (int64_t{1} << 24)) / (VIEW_SIZE - 1);
+    return std::abs(int64_t{int32_t(cos_u)}) < most && std::abs(int64_t{int32_t(sin_u)}) < most;
+}
+
 template <class Isa>
 void fixed_lanes(float scale, float angle)
 {
@@ -167,26 +179,37 @@ void fixed_lanes(float scale, float angle)
     number_lanes(k);
     const Unsigned lane_u = k * walk.cos_u, lane_v = k * walk.sin_u;
     const uint32_t step_u = N * walk.cos_u, step_v = N * walk.sin_u;
+    const bool short_steps = has_inside_stores<Isa> && rows_cannot_wrap(walk.cos_u, walk.sin_u);
     uint32_t row_u = walk.row_u, row_v = walk.row_v;
     const unsigned char *const src = texture;
     for (int y = 0; y < VIEW_SIZE; ++y) {
         unsigned char *dst = view_row(y);
         Unsigned u = row_u + lane_u;
         Unsigned v = row_v - lane_v;
-        ALONG_A_ROW
-        for (int x = 0; x < VIEW_SIZE; x += N) {
-            if constexpr (requires { Isa::store_fixed_texels(dst, src, u, v); })
-                Isa::store_fixed_texels(dst + x, src, u, v);
+        const auto row = [&](auto store) {
+            ALONG_A_ROW
+            for (int x = 0; x < VIEW_SIZE; x += N) {
+                store(dst + x, u, v);
+                u += step_u;
+                v -= step_v;
+            }
+        };
+        const uint32_t last_u = row_u + (VIEW_SIZE - 1) * walk.cos_u, last_v = row_v - (VIEW_SIZE - 1) * walk.sin_u;
+        if constexpr (has_inside_stores<Isa>)
+            if (short_steps && ((row_u | row_v | last_u | last_v) >> 24) == 0)
+                row([&](unsigned char *at, Unsigned pu, Unsigned pv) {
+                    Isa::store_inside(at, src, fixed_index<Isa>(pu, pv));
+                });
             else
-                Isa::store_texels(dst + x, src, fixed_codes<Isa>(u, v));
-            u += step_u;
-            v -= step_v;
-        }
+                row([&](unsigned char *at, Unsigned pu, Unsigned pv) { Isa::store_fixed_texels(at, src, pu, pv); });
+        else
+            row([&](unsigned char *at, Unsigned pu, Unsigned pv) {
+                Isa::store_texels(at, src, fixed_codes<Isa>(pu, pv));
+            });
         row_u += walk.sin_u;
         row_v += walk.cos_u;
     }
 }
-
 
 // An N x N block of codes, codes[j] being column j of rows[0 .. N - 1],
 // stored from column x on. Where all lie inside, the texels are read one by
