@@ -88,7 +88,10 @@ def main():
         ActionChains(browser).send_keys(*keys.lower()).perform()
         time.sleep(args.seconds)
         png = io.BytesIO(base64.b64decode(browser.execute_script(SCREEN_PNG)))
-        return int(read_overlay(png, glyphs)), browser.execute_script("return turns")
+        turns = browser.execute_script("return turns")
+        # The page's loop would go on spinning beside the native run.
+        browser.get("about:blank")
+        return int(read_overlay(png, glyphs)), turns
 
     print(f"| row | keys | page fps | native fps ({args.native_kernels}) | page / native | yields/s "
           "| ms away per yield | 486DX4 fps |")

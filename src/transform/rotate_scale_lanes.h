@@ -27,10 +27,6 @@
 //   store_fixed_texels(dst, src, Unsigned u, Unsigned v)   (with store_inside)
 //                            store_texels of fixed_codes(u, v), where the
 //                            positions' range is cheaper to test at once
-//   texel_coordinate(Float) -> Int   (optional)
-//                            inside the texture (0 <= f < 256) the
-//                            truncation, else a value outside 0 .. 255 read
-//                            unsigned: the range test of float_codes
 //   fused_multiply_add       (optional) true where multiply_add is one
 //                            instruction
 //
@@ -53,9 +49,9 @@
 //   the roundings the plain code makes are made, the same way. Where every
 //   sum is exact (exact_sums), the positions of the next N pixels are these
 //   plus N times the factor, also exact: the same doubles.
-// The floating-point positions go through one range test, float_codes: that
-// of float_texel (ordered compares, which NaN fails, then truncation), or
-// where the Isa has texel_coordinate, the same test on the truncations.
+// All floating-point positions go through one range test, float_codes,
+// which is float_texel's: ordered compares (NaN fails them), then
+// truncation.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -99,16 +95,9 @@ template <class Isa>
 typename Isa::Int float_codes(typename Isa::Float u, typename Isa::Float v)
 {
     using Int = typename Isa::Int;
-    using Unsigned = typename Isa::Unsigned;
-    if constexpr (requires { Isa::texel_coordinate(u); }) {
-        const Int tu = Isa::texel_coordinate(u), tv = Isa::texel_coordinate(v);
-        const Int inside = ((Unsigned)(tu | tv) >> 8) == 0;
-        return (((tv << 8) | tu) & inside) | ~inside;
-    } else {
-        constexpr float limit = TEXTURE_SIZE;
-        const Int inside = (u >= 0.0f) & (u < limit) & (v >= 0.0f) & (v < limit);
-        return (float_index<Isa>(u, v) & inside) | ~inside;
-    }
+    constexpr float limit = TEXTURE_SIZE;
+    const Int inside = (u >= 0.0f) & (u < limit) & (v >= 0.0f) & (v < limit);
+    return (float_index<Isa>(u, v) & inside) | ~inside;
 }
 
 // 0, 1, 2, ... (filled in place: a vector wider than the instruction set's

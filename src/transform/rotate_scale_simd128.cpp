@@ -23,21 +23,16 @@ struct Simd128 {
 
     static bool any_outside(Int code) { return wasm_i32x4_bitmask((v128_t)code) != 0; }
     static void store_codes(int32_t *at, Int code) { wasm_v128_store(at, (v128_t)code); }
-    // The floor plus 2^23, read as an integer less the bits of 2^23: three
-    // instructions where the saturating conversion takes about eight.
-    // Inside the texture (0 <= f < 256) the sum is exact and its low bits
-    // are the floor. Outside, the result lies outside 0 .. 255 read
-    // unsigned: from 256 to 2^23 the floor; above, a sum of 2^24 or more
-    // (bits from 0x4B800000 on); from -1 down, a sum below 2^23, whose bits
-    // are below those of 2^23; below -2^23 and at -infinity the sign bit;
-    // +infinity and NaN the top exponent. -0.0 gives 0, as it lies inside.
-    static Int texel_coordinate(Float f)
+    // Inside the texture (0 <= f < 256) the floor plus 2^23 is exact, a
+    // float whose bits are those of 2^23 plus the floor: three instructions
+    // where the saturating conversion takes about eight. The lanes outside
+    // are not read.
+    static Int truncate(Float f)
     {
         constexpr float shift = 1 << 23;
         return (Int)wasm_i32x4_sub(wasm_f32x4_add(wasm_f32x4_floor((v128_t)f), wasm_f32x4_splat(shift)),
                                    wasm_f32x4_splat(shift));
     }
-    static Int truncate(Float f) { return texel_coordinate(f); }
 
     static void transpose(Int (&rows)[N])
     {
