@@ -593,13 +593,17 @@ void float_blocks(float scale, float angle)
 // it; every product is exact.
 struct MathematicalMethod {
     double cos_scale, sin_scale;
+    // Where every sum is exact (exact_sums), 128 joins the sum in the fused
+    // multiply-add: the same value, one operation fewer.
+    bool exact;
     __m512d first, second;
     int x = 0, y = 0;
 
     Int extremes_by_rows, extremes_by_columns;
 
     explicit MathematicalMethod(const MathematicalFactors &factors)
-        : cos_scale(factors.cos_scale), sin_scale(factors.sin_scale)
+        : cos_scale(factors.cos_scale), sin_scale(factors.sin_scale),
+          exact(exact_sums(factors.cos_scale, factors.sin_scale))
     {
         // Along x, u moves by cos_scale and v by sin_scale; along y by -sin_scale and cos_scale.
         extremes_by_rows = corner_lanes(cos_scale, sin_scale, -sin_scale, cos_scale);
@@ -624,7 +628,15 @@ struct MathematicalMethod {
         __m512d u[2], v[2];
         for (int half = 0; half < 2; ++half) {
             const __m512d d = _mm512_add_pd(half ? second : first, _mm512_set1_pd(from));
-            if constexpr (COLUMNS) { // d is dy, at is dx
+            if (exact) {
+                if constexpr (COLUMNS) {
+                    u[half] = _mm512_fnmadd_pd(d, s, _mm512_set1_pd(at_cos + 128.0));
+                    v[half] = _mm512_fmadd_pd(d, c, _mm512_set1_pd(at_sin + 128.0));
+                } else {
+                    u[half] = _mm512_fmadd_pd(d, c, _mm512_set1_pd(128.0 - at_sin));
+                    v[half] = _mm512_fmadd_pd(d, s, _mm512_set1_pd(at_cos + 128.0));
+                }
+            } else if constexpr (COLUMNS) { // d is dy, at is dx
                 u[half] = _mm512_add_pd(_mm512_fnmadd_pd(d, s, _mm512_set1_pd(at_cos)), centre);
                 v[half] = _mm512_add_pd(_mm512_fmadd_pd(d, c, _mm512_set1_pd(at_sin)), centre);
             } else { // d is dx, at is dy
