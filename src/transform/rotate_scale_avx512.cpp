@@ -15,7 +15,8 @@
 //   additions; a block's positions are turned from columns into rows where
 //   the plan reads rows.
 // - Mathematical: each pixel's double operations in the plain order, the
-//   exact product of an offset and a factor fused with the sum after it.
+//   exact product of an offset and a factor fused with the sum after it;
+//   where every sum is exact (exact_sums), the sum of 128 too.
 //
 // Why a group's four corner pixels decide for all its pixels: if the
 // corners lie inside the texture and their rows and columns within one
