@@ -51,7 +51,10 @@
 //   plus N times the factor, also exact: the same doubles.
 // All floating-point positions go through one range test, float_codes,
 // which is float_texel's: ordered compares (NaN fails them), then
-// truncation.
+// truncation; a mathematical row whose two ends pass float_texel's test
+// passes it throughout (its positions are monotonic) and, where the Isa has
+// store_inside, is read without it. The fixed rows likewise, by
+// rows_cannot_wrap.
 #pragma once
 #include <algorithm>
 #include <cmath>
