@@ -171,7 +171,7 @@ void fixed_lanes(float scale, float angle)
     number_lanes(k);
     const Unsigned lane_u = k * walk.cos_u, lane_v = k * walk.sin_u;
     const uint32_t step_u = N * walk.cos_u, step_v = N * walk.sin_u;
-    const bool short_steps = has_inside_stores<Isa> && rows_cannot_wrap(walk.cos_u, walk.sin_u);
+    const bool short_steps = rows_cannot_wrap(walk.cos_u, walk.sin_u);
     uint32_t row_u = walk.row_u, row_v = walk.row_v;
     const unsigned char *const src = texture;
     for (int y = 0; y < VIEW_SIZE; ++y) {
@@ -186,18 +186,20 @@ void fixed_lanes(float scale, float angle)
                 v -= step_v;
             }
         };
-        const uint32_t last_u = row_u + (VIEW_SIZE - 1) * walk.cos_u, last_v = row_v - (VIEW_SIZE - 1) * walk.sin_u;
-        if constexpr (has_inside_stores<Isa>)
+        if constexpr (has_inside_stores<Isa>) {
+            const uint32_t last_u = row_u + (VIEW_SIZE - 1) * walk.cos_u;
+            const uint32_t last_v = row_v - (VIEW_SIZE - 1) * walk.sin_u;
             if (short_steps && ((row_u | row_v | last_u | last_v) >> 24) == 0)
                 row([&](unsigned char *at, Unsigned pu, Unsigned pv) {
                     Isa::store_inside(at, src, fixed_index<Isa>(pu, pv));
                 });
             else
                 row([&](unsigned char *at, Unsigned pu, Unsigned pv) { Isa::store_fixed_texels(at, src, pu, pv); });
-        else
+        } else {
             row([&](unsigned char *at, Unsigned pu, Unsigned pv) {
                 Isa::store_texels(at, src, fixed_codes<Isa>(pu, pv));
             });
+        }
         row_u += walk.sin_u;
         row_v += walk.cos_u;
     }
@@ -325,6 +327,8 @@ void mathematical_lanes(float scale, float angle)
         // Each position is monotonic along the row (so is each rounding),
         // so a row whose first and last pixels lie inside lies inside
         // throughout; where Isa stores such texels more cheaply, it does.
+        // (float_texel's test, written here: its header would be compiled
+        // for this file's instruction set, after the target pragma.)
         const auto inside_at = [&](double d) {
             const float u = static_cast<float>(d * cos_scale - dy_sin + 128.0);
             const float v = static_cast<float>(d * sin_scale + dy_cos + 128.0);
@@ -339,11 +343,12 @@ void mathematical_lanes(float scale, float angle)
                     next();
                 }
             };
-            if constexpr (has_inside_stores<Isa>)
+            if constexpr (has_inside_stores<Isa>) {
                 if (inside)
                     return row([&](unsigned char *at, auto u, auto v) {
                         Isa::store_inside(at, src, float_index<Isa>(u, v));
                     });
+            }
             row([&](unsigned char *at, auto u, auto v) { Isa::store_texels(at, src, float_codes<Isa>(u, v)); });
         };
         if (steps)
