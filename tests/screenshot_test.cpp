@@ -1,21 +1,23 @@
-// Screenshots where the disk cannot take them, as a user meets it: the built
-// program on a full disk (a small tmpfs) or under a file-size limit, asked
-// for a screenshot at a path that holds a picture already, at a new path, at
-// a file the user may not write, at the picture it is showing, and with F12
-// in a real window. What was there
-// stays byte for byte, nothing is left behind, the failure is said on stderr
-// and the run ends with status 2.
+// Screenshots where the disk cannot take them or the path may not be
+// followed, as a user meets it: the built program on a full disk (a small
+// tmpfs) or under a file-size limit, asked for a screenshot at a path that
+// holds a picture already, at a new path, at a file the user may not write,
+// at the picture it is showing, at another user's symbolic link, and with
+// F12 in a real window. What was there stays byte for byte, nothing is left
+// behind, the failure is said on stderr and the run ends with status 2.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,171 @@ TEST(Screenshot, FileTheUserMayNotWriteIsNotReplaced)
     EXPECT_EQ(read_file(shot), OLD_PICTURE);
     EXPECT_EQ(names_in(folder.string()), (std::set<std::string>{"pic.bmp", "shot.png"}));
     fs::remove_all(folder);
+}
+
+// A user of the machine's own for the length of a test, removed with it.
+class SecondUser {
+public:
+    SecondUser() : name_("quilven-test-" + std::to_string(getpid()))
+    {
+        const RunResult r = run_command({"useradd", "--no-create-home", "--no-user-group", "--shell",
+                                         "/usr/sbin/nologin", name_},
+                                        "");
+        if (r.status != 0)
+            throw std::runtime_error("useradd " + name_ + ": " + r.err);
+        const passwd *entry = getpwnam(name_.c_str());
+        if (!entry)
+            throw std::runtime_error("useradd made no " + name_);
+        uid_ = entry->pw_uid;
+        gid_ = entry->pw_gid;
+    }
+    ~SecondUser() { run_command({"userdel", name_}, ""); }
+    SecondUser(const SecondUser &) = delete;
+    SecondUser &operator=(const SecondUser &) = delete;
+    uid_t uid() const { return uid_; }
+    gid_t gid() const { return gid_; }
+
+private:
+    std::string name_;
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
+};
+
+// fs.protected_symlinks at 1 while one lives, then as it was.
+class ProtectedSymlinks {
+public:
+    ProtectedSymlinks() : old_(read_file(FILE)) { ok_ = !old_.empty() && set("1\n"); }
+    ~ProtectedSymlinks()
+    {
+        if (!old_.empty())
+            set(old_);
+    }
+    ProtectedSymlinks(const ProtectedSymlinks &) = delete;
+    ProtectedSymlinks &operator=(const ProtectedSymlinks &) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    static constexpr char FILE[] = "/proc/sys/fs/protected_symlinks";
+    static bool set(const std::string &value)
+    {
+        const int fd = open(FILE, O_WRONLY | O_CLOEXEC);
+        const bool written = fd >= 0 && write(fd, value.data(), value.size()) == ssize_t(value.size());
+        return fd >= 0 && close(fd) == 0 && written && read_file(FILE) == value;
+    }
+    std::string old_;
+    bool ok_ = false;
+};
+
+// The kernel's own answer, for an ordinary open by root: may it follow the
+// links at path? (O_PATH opens nothing, yet asks the same rule.)
+bool kernel_follows(const std::string &path)
+{
+    const int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd >= 0)
+        close(fd);
+    return fd >= 0 || errno != EACCES;
+}
+
+// The screenshot's path is a symbolic link, run as root. Another user's
+// link in a sticky folder that anyone may write, or a link that leads to
+// one, is not followed, as the kernel's open would not follow it: the run
+// says so and ends with 2, the file it leads to (root's, mode 600) is
+// untouched, and nothing is written anywhere. Every other link is followed,
+// whether its file exists or not: the PNG replaces or makes that file (its
+// mode kept), and the link stays.
+TEST(Screenshot, AStrangersLinkInAStickyFolderIsNotFollowed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to make a second user and to set fs.protected_symlinks";
+    if (run_command({"sh", "-c", "command -v useradd && command -v userdel"}, "").status != 0)
+        GTEST_SKIP() << "no useradd or userdel here, to make a second user";
+    const ProtectedSymlinks protection;
+    if (!protection.ok())
+        GTEST_SKIP() << "fs.protected_symlinks cannot be set to 1 here";
+    const SecondUser stranger;
+
+    std::string base = temp_path("links-XXXXXX");
+    ASSERT_NE(mkdtemp(base.data()), nullptr);
+    const std::string sticky = base + "/sticky", strangers = base + "/strangers", open_folder = base + "/open",
+                      own = base + "/own";
+    for (const std::string &folder : {sticky, strangers, open_folder, own})
+        fs::create_directory(folder);
+    for (const std::string &folder : {sticky, strangers})
+        ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(open_folder.c_str(), 0777), 0);
+    ASSERT_EQ(chown(strangers.c_str(), stranger.uid(), stranger.gid()), 0);
+    const std::string victim = own + "/victim.txt", fresh = own + "/fresh.png";
+    const std::string SECRET = "root's own, mode 600\n";
+
+    struct Link {
+        std::string path, text;
+        bool strangers;
+    };
+    const std::string REFUSED = " a symbolic link of another user in a sticky folder that anyone may write,"
+                                " which is not followed\n";
+    const struct {
+        std::string what;
+        std::vector<Link> links; // the screenshot's path first
+        std::string lands;       // the file the links lead to
+        std::string err;
+    } cases[] = {
+        {"a stranger's link in a sticky folder", {{sticky + "/evil.png", victim, true}}, victim,
+         "quilven: cannot write screenshot " + sticky + "/evil.png: it is" + REFUSED},
+        {"a stranger's link that leads nowhere", {{sticky + "/evil.png", fresh, true}}, fresh,
+         "quilven: cannot write screenshot " + sticky + "/evil.png: it is" + REFUSED},
+        {"root's link to a stranger's link",
+         {{sticky + "/mine.png", "evil.png", false}, {sticky + "/evil.png", victim, true}}, victim,
+         "quilven: cannot write screenshot " + sticky + "/mine.png: it leads to " + sticky + "/evil.png," +
+             REFUSED},
+        {"root's link in a sticky folder", {{sticky + "/mine.png", victim, false}}, victim, ""},
+        {"root's link that leads nowhere", {{sticky + "/mine.png", fresh, false}}, fresh, ""},
+        {"a stranger's link in a folder that is not sticky", {{open_folder + "/theirs.png", victim, true}}, victim,
+         ""},
+        {"a stranger's link in the stranger's own sticky folder", {{strangers + "/theirs.png", victim, true}},
+         victim, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(fresh);
+        std::ofstream(victim) << SECRET;
+        ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+        for (const Link &link : c.links) {
+            fs::create_symlink(link.text, link.path);
+            if (link.strangers) {
+                ASSERT_EQ(lchown(link.path.c_str(), stranger.uid(), stranger.gid()), 0);
+            }
+        }
+        const std::string path = c.links.front().path;
+        const bool followed = c.err.empty();
+        EXPECT_EQ(kernel_follows(path), followed) << "the table against the kernel's rule";
+
+        const RunResult r = run_program({SAMPLE}, "x\033", headless_with_screenshot(path));
+        EXPECT_EQ(r.status, followed ? 1 : 2) << r.err;
+        EXPECT_EQ(r.err, c.err);
+        if (followed) {
+            const PngImage png = read_png(c.lands);
+            EXPECT_EQ(png.width, 320);
+            EXPECT_EQ(png.height, 200);
+        } else if (c.lands == victim) {
+            const std::string now = read_file(victim);
+            EXPECT_TRUE(now == SECRET) << victim << " changed: " << now.size() << " bytes now";
+        } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(fresh)));
+        }
+        if (c.lands == victim) {
+            struct stat st {};
+            ASSERT_EQ(stat(victim.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0600u);
+        }
+        for (const Link &link : c.links) {
+            EXPECT_TRUE(fs::is_symlink(link.path)) << link.path;
+            fs::remove(link.path);
+        }
+        for (const std::string &folder : {sticky, strangers, open_folder, own})
+            for (const std::string &name : names_in(folder))
+                EXPECT_FALSE(name.starts_with(".quilven-")) << folder << "/" << name;
+    }
+    fs::remove_all(base);
 }
 
 // The picture being shown, by its own name or another: refused, unchanged.

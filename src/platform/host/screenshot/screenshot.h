@@ -2,14 +2,17 @@
 // frame buffer's palette indices, the palette the DAC's entries widened to
 // 8 bits (vga::widen).
 //
-// A screenshot is written whole into a hidden file in the folder it is meant
-// for, and takes its place only when complete: a full disk or a file-size
-// limit leaves what was there before, and nothing else. Only a regular file
-// is replaced so: a FIFO or a character device (a pipe behind /dev/stdout,
-// /dev/null) gets the PNG written straight into it, and anything else (a
-// terminal, a FIFO nothing reads from, a folder) is refused. A screenshot that
-// cannot be written is said on stderr, and the program's normal end then has
-// status 2.
+// A path for a screenshot is followed as open(2) follows it (write_target.h):
+// a symbolic link leads on to the file it names, existing or not, but for
+// another user's link in a sticky folder that anyone may write, which is
+// refused. There, a screenshot is written whole into a hidden file in the
+// folder it is meant for, and takes its place only when complete: a full
+// disk or a file-size limit leaves what was there before, and nothing else.
+// Only a regular file (or nothing) is replaced so: a FIFO or a character
+// device (a pipe behind /dev/stdout, /dev/null) gets the PNG written
+// straight into it, and anything else (a terminal, a FIFO nothing reads
+// from, a folder) is refused. A screenshot that cannot be written is said on
+// stderr, and the program's normal end then has status 2.
 #pragma once
 #include <sys/types.h>
 
@@ -31,11 +34,33 @@ bool save_screenshot(const char *path, const uint8_t *frame, const vga::Dac &dac
 // The file open on fd is the program's picture: no screenshot replaces it.
 void keep_from_screenshots(int fd);
 
-// The screen of frame and dac in a new hidden file in folder, with the mode
-// given or the one a new file gets; 0 and its path in draft, or why not (an
-// errno value), and then no file.
-int write_draft(const std::string &folder, std::optional<mode_t> mode, const uint8_t *frame,
-                const vga::Dac &dac, std::string &draft);
+// The screen written whole into a new hidden file of a folder, which then
+// takes the file's name in one step (a rename): every screenshot file gets
+// its name so.
+class ScreenshotDraft {
+public:
+    // In folder (a descriptor, or AT_FDCWD), with the mode given or the one
+    // a new file gets.
+    ScreenshotDraft(int folder, std::optional<mode_t> mode, const uint8_t *frame, const vga::Dac &dac);
+    ScreenshotDraft(const ScreenshotDraft &) = delete;
+    ScreenshotDraft &operator=(const ScreenshotDraft &) = delete;
+    ~ScreenshotDraft(); // a draft that took no name is removed
+
+    // 0 once written, or why not (an errno value), and then there is none.
+    int error() const { return error_; }
+
+    // The draft takes name in the folder, in place of what is there, or
+    // only where nothing is (EEXIST otherwise: a symbolic link is something,
+    // even one that leads nowhere). Either way the name itself changes:
+    // nothing there is followed or written into. 0, or why not.
+    int take(const char *name, bool replace);
+
+private:
+    int folder_;
+    std::string draft_;
+    int error_ = 0;
+    bool taken_ = false;
+};
 
 // Says on stderr that the screenshot the user asked for is not there, and
 // why; the normal end then has status 2.
