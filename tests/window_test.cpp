@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
@@ -199,11 +200,13 @@ TEST_F(Window, ShowsTheFrameAndTakesItsKeys)
               0);
 }
 
-// F12 takes the first free number: a second F12 adds quilven-0002.png beside
-// a file that was there before.
+// F12 takes the first free number: a second F12 adds quilven-0003.png
+// beside a file that was there before and a symbolic link that leads
+// nowhere, which is a taken name too, never written through.
 TEST_F(Window, F12TakesTheFirstFreeNumber)
 {
-    std::ofstream(folder_ + "/quilven-0001.png") << "taken";
+    std::filesystem::create_symlink("nowhere.png", folder_ + "/quilven-0001.png");
+    std::ofstream(folder_ + "/quilven-0002.png") << "taken";
     XServer x(1280, 1024);
     auto program = start(x);
     const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
@@ -213,11 +216,17 @@ TEST_F(Window, F12TakesTheFirstFreeNumber)
     x.key(window, "F12");
     wait_for_png(folder_ + "/quilven-0000.png");
     x.key(window, "F12");
-    const PngImage second = wait_for_png(folder_ + "/quilven-0002.png");
+    const PngImage second = wait_for_png(folder_ + "/quilven-0003.png");
     expect_known_pixels(second, "second F12 screenshot");
     x.key(window, "Escape");
     expect_normal_end(*program);
     expect_known_pixels(read_png(folder_ + "/last.png"), "QUILVEN_SCREENSHOT");
+    EXPECT_EQ(program->err(), "quilven: screenshot saved as quilven-0000.png\n"
+                              "quilven: screenshot saved as quilven-0003.png\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder_ + "/quilven-0001.png"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder_ + "/nowhere.png")));
+    std::ifstream taken(folder_ + "/quilven-0002.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}), "taken");
 }
 
 // The first size for the screen and the settings (a scale too large for the
