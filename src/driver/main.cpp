@@ -113,5 +113,7 @@ int main(int argc, char *argv[])
     std::printf("%s", CLOSING_TEXT);
     if (const std::string figures = machine_rates_text(rates); !figures.empty())
         std::printf("%s%s", MACHINE_RATES_HEADING, figures.c_str());
+    else
+        std::printf("%s", NO_MACHINE_RATES);
     return STATUS_NORMAL_END;
 }
