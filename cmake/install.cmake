@@ -35,8 +35,13 @@ configure_file(${PACKAGING}/changelog.in ${MADE}/changelog @ONLY)
 # gives no file.
 configure_file(${PACKAGING}/quilven.desktop.in ${MADE}/quilven.desktop @ONLY)
 
-# The man page. help2man runs the built program: --help and --version are
+# The man page. help2man runs the built program through help_for_man, which
+# gives the exit statuses a section of their own: --help and --version are
 # answered before the PC powers on, so no display is wanted.
+file(READ ${PACKAGING}/help_for_man.in help_for_man)
+string(REPLACE "@QUILVEN@" "$<TARGET_FILE:quilven>" help_for_man "${help_for_man}")
+file(GENERATE OUTPUT ${MADE}/help_for_man CONTENT "${help_for_man}"
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 add_custom_command(OUTPUT ${MADE}/quilven.h2m
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${PACKAGING}/quilven.h2m.in -DREADME=${PROJECT_SOURCE_DIR}/README.md
           -DSAMPLES_README=${PROJECT_SOURCE_DIR}/samples/README.md -DSAMPLES_DIR=${SAMPLES_DIR}
@@ -48,9 +53,9 @@ add_custom_command(OUTPUT ${MADE}/quilven.1.gz
   COMMAND ${CMAKE_COMMAND} -E env QUILVEN_VIDEO=none
           ${HELP2MAN} --no-info --no-discard-stderr --version-string=${QUILVEN_VERSION}
           "--source=quilven ${QUILVEN_VERSION}" --include=${MADE}/quilven.h2m
-          --output=${MADE}/quilven.1 $<TARGET_FILE:quilven>
+          --output=${MADE}/quilven.1 ${MADE}/help_for_man
   COMMAND ${GZIP} -9nf ${MADE}/quilven.1
-  DEPENDS quilven ${MADE}/quilven.h2m VERBATIM)
+  DEPENDS quilven ${MADE}/quilven.h2m ${PACKAGING}/help_for_man.in VERBATIM)
 
 # The icon: the colour sample, scaled down with its palette's colours.
 set(ICON_SIZES 48 128 256)

@@ -63,20 +63,28 @@ TEST(Pace, EachViewsRowAndTheFiguresOfThe486)
     }
 }
 
-TEST(Pace, ThisRunsFiguresInTheClosingTextsLayout)
+// One row a line: the label, the figure grouped as the title groups it, and
+// how many times the 486's figure of the closing text it is (43, 7, 5, 27,
+// 23, 21.5 and 19 fps), whole from 10 up, else to a tenth.
+TEST(Pace, ThisRunsFiguresBesideThe486s)
 {
+    const std::string pad(18, ' '); // after a one-letter label, to 20
     const struct {
         MachineRates rates;
         std::string text;
     } cases[] = {
         {{}, ""},
-        {{81947, 0, 0, 0, 0, 0, 0}, "                       I=81947fps\n"},
-        {{0, 40000, 0, 0, 23000, 0, 0}, "                       F=40000fps\n"
-                                        "      Trilinear=23000fps\n"},
-        {{0, 0, 0, 0, 0, 0, 8853}, "                        I/Color Bilinear=8853fps\n"},
-        {{9, 8, 7, 6, 5, 4, 3}, "                       I=9fps  F=8fps  M=7fps\n"
-                                "      I/Grayscale Bilinear=6fps  Trilinear=5fps  Hyperlinear=4fps\n"
-                                "                        I/Color Bilinear=3fps\n"},
+        {{242485, 0, 0, 0, 0, 0, 0}, "  I" + pad + " " + "   242 485 fps   5 639 x the 486\n"},
+        {{0, 40000, 0, 0, 23000, 0, 0}, "  F" + pad + " " + "    40 000 fps   5 714 x the 486\n"
+                                        "  Trilinear           " "    23 000 fps   1 000 x the 486\n"},
+        {{0, 0, 0, 0, 0, 0, 8853}, "  I/Color Bilinear    " "     8 853 fps     466 x the 486\n"},
+        {{9, 8, 7, 6, 5, 4, 3}, "  I" + pad + " " + "         9 fps     0.2 x the 486\n"
+                                "  F" + pad + " " + "         8 fps     1.1 x the 486\n"
+                                "  M" + pad + " " + "         7 fps     1.4 x the 486\n"
+                                "  I/Grayscale Bilinear" "         6 fps     0.2 x the 486\n"
+                                "  Trilinear           " "         5 fps     0.2 x the 486\n"
+                                "  Hyperlinear         " "         4 fps     0.2 x the 486\n"
+                                "  I/Color Bilinear    " "         3 fps     0.2 x the 486\n"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(machine_rates_text(c.rates), c.text);
@@ -85,19 +93,23 @@ TEST(Pace, ThisRunsFiguresInTheClosingTextsLayout)
 // The built program, headless: x starts the loop, the keys follow 0.3 s
 // later, and ESC 2.6 s after them, so the last whole second counted runs
 // entirely at their setting. The overlay on the last screen shows that
-// second's count; the rows after ESC come only from pace off.
+// second's count; the rows after ESC come only from pace off, and without
+// them a note says how to get them.
 TEST(Pace, TheOverlayCountsTheFramesEachPaceRuns)
 {
     const std::string sample = std::string(QUILVEN_SOURCE_DIR) + "/samples/astronaut.bmp";
     const std::string shot = temp_path("pace.png");
     const std::string heading = "This machine, this run: the best whole second at Z's setting with pace off:\n";
+    const std::string note = "This machine, this run: no whole second ran at Z's setting with pace off.\n"
+                             "For this machine's rates, press Z with pace off (P cycles it until the title\n"
+                             "says \"pace off\") and hold it for two seconds or more before ESC.\n";
     const struct {
         const char *pace, *keys;
         int least, most;
-        const char *rates; // the line after the heading, up to its figure; nullptr: no block
+        const char *rates; // the line after the heading, up to its figure; nullptr: the note instead
     } cases[] = {
-        {"off", "z", 1000, 999999, "                       I="},
-        {"off", "zf", 1000, 999999, "                       F="},
+        {"off", "z", 1000, 999999, "  I                   "},
+        {"off", "zf", 1000, 999999, "  F                   "},
         {"off", "zp", 60, 71, nullptr},   // P: off to display
         {"display", "z", 60, 71, nullptr}, // headless: 70 a second by the clock
         {"display", "zp", 38, 44, nullptr}, // P: display to the 486, I at ~43
@@ -121,11 +133,12 @@ TEST(Pace, TheOverlayCountsTheFramesEachPaceRuns)
         const size_t at = run.out.find(heading);
         if (!c.rates) {
             EXPECT_EQ(at, std::string::npos) << run.out;
+            EXPECT_TRUE(run.out.ends_with(note)) << run.out;
             continue;
         }
         ASSERT_NE(at, std::string::npos) << run.out;
         EXPECT_EQ(run.out.compare(at + heading.size(), std::string(c.rates).size(), c.rates), 0) << run.out;
-        EXPECT_EQ(run.out.substr(run.out.size() - 4), "fps\n") << run.out; // the block ends the output
+        EXPECT_TRUE(run.out.ends_with(" x the 486\n")) << run.out; // the block ends the output
     }
 }
 

@@ -17,6 +17,10 @@ namespace {
 
 const char SCALE_NOTE[] = "is not a whole number from 1 to 1000000; using the largest scale that fits\n";
 
+// What a run without a picture adds on standard error after the usage line.
+const std::string USAGE_HINT = "quilven: to see it run, try: quilven " + std::string(QUILVEN_SOURCE_DIR) +
+                               "/samples/astronaut.bmp (quilven --help lists the keys)\n";
+
 TEST(Settings, WindowShapeFromTheEnvironmentAndANoteForEachValueNotTaken)
 {
     const struct {
@@ -61,9 +65,10 @@ TEST(Settings, WindowShapeFromTheEnvironmentAndANoteForEachValueNotTaken)
         EXPECT_EQ(s.aspect, c.want_aspect) << trace;
         EXPECT_EQ(s.scale, c.want_scale) << trace;
         EXPECT_EQ(s.fullscreen, c.want_fullscreen) << trace;
-        // As a user meets it: the notes come at power-on, before the first line.
+        // As a user meets it: the notes come at power-on, before the first
+        // line (and the usage's hint after it).
         const RunResult r = run_program({}, "", env);
-        EXPECT_EQ(r.err, c.notes) << trace;
+        EXPECT_EQ(r.err, c.notes + USAGE_HINT) << trace;
     }
 }
 
@@ -89,7 +94,7 @@ TEST(Settings, PaceFromTheEnvironmentAndANoteForAValueNotTaken)
         const RunResult r = run_program({}, "",
                                         {std::string("QUILVEN_PACE=") + c.value, "QUILVEN_ASPECT", "QUILVEN_SCALE",
                                          "QUILVEN_FULLSCREEN"});
-        EXPECT_EQ(r.err, c.notes) << c.value;
+        EXPECT_EQ(r.err, c.notes + USAGE_HINT) << c.value;
     }
     unsetenv("QUILVEN_PACE");
 }

@@ -28,7 +28,8 @@ const std::string PROGRESS =
 const std::string SAMPLE = std::string(QUILVEN_SOURCE_DIR) + "/samples/astronaut.bmp";
 const std::vector<std::string> HEADLESS = {"QUILVEN_VIDEO=none"};
 // The end of the line that says where to read how to convert a picture.
-const std::string CONVERTING = "the README's section \"Pictures\" (or man quilven) says how to make an 8-bit BMP of it\n";
+const std::string CONVERTING = "the section \"Pictures\" of " + std::string(QUILVEN_SOURCE_DIR) +
+                                "/README.md (or man quilven) says how to make an 8-bit BMP of it\n";
 
 const std::string HELP =
     "This program requires at least a 486 with an integrated 387 grade FPU\n"
@@ -71,6 +72,8 @@ TEST(Startup, WrongArgumentCountShowsUsage)
         const RunResult r = run_program(args, "", HEADLESS);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, BANNER + "Use: QUILVEN 'filename.bmp'\n");
+        // This build's own sample, a command that runs as it stands.
+        EXPECT_EQ(r.err, "quilven: to see it run, try: quilven " + SAMPLE + " (quilven --help lists the keys)\n");
     }
 }
 
@@ -85,7 +88,7 @@ TEST(Startup, HelpAndVersionAnswerWithoutStartingThePC)
     const RunResult help = run_program({"--help"}, "", unknown_video);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind(TITLE + "Use: QUILVEN 'filename.bmp'\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind(TITLE + "Usage: quilven PICTURE.bmp\n", 0), 0u) << help.out;
     for (const char *text :
          {"--version", "./--help", "\nKeys:\n", " ESC ", " Up, Down ", " Z ", " Alt+Enter ", " F12 ",
           " QUILVEN_VIDEO ", " QUILVEN_SCREENSHOT ", " QUILVEN_SCALE ", " QUILVEN_ASPECT ",
@@ -183,10 +186,14 @@ TEST(Startup, FullRunPrintsEverythingInOrderAndEndsWithOne)
     EXPECT_GT(std::stoull(m[1]), 0u);
     EXPECT_GT(std::stoull(m[2]), 64 * 1024u); // the main thread's stack, nearly all of it free
     EXPECT_LE(std::stoull(m[1]), 0xFFFFFFFFull);
-    // The closing text: credit lines, the benchmark note, a quotation.
+    // The closing text: credit lines, the benchmark note, a quotation; then,
+    // with no second at Z's setting, how to measure this machine's rates.
     const std::string closing = m[3];
     EXPECT_NE(closing.find("\n\n" + BENCHMARK_NOTE + "\""), std::string::npos) << closing;
-    EXPECT_EQ(closing.substr(closing.size() - 3), "\"\n\n");
+    EXPECT_TRUE(closing.ends_with("\"\n\nThis machine, this run: no whole second ran at Z's setting with pace off.\n"
+                                  "For this machine's rates, press Z with pace off (P cycles it until the title\n"
+                                  "says \"pace off\") and hold it for two seconds or more before ESC.\n"))
+        << closing;
 }
 
 // The console line stays as it always was; standard error names the bits

@@ -110,6 +110,12 @@ int title_rate(const std::string &title)
     return std::atoi(std::regex_replace(m[1].str(), std::regex(" "), "").c_str());
 }
 
+// The title of a second in which the pace changed, too little of it left to count.
+bool counting_afresh(const std::string &title)
+{
+    return title.ends_with("; counting from the change of pace");
+}
+
 TEST(WindowPace, TheDisplayPaceTurnsThePictureSmoothlyAndThe486PaceCrawls)
 {
     signal(SIGPIPE, SIG_IGN);
@@ -134,9 +140,11 @@ TEST(WindowPace, TheDisplayPaceTurnsThePictureSmoothlyAndThe486PaceCrawls)
     // Z, then P: the display's pace, one frame a refresh (70 a second).
     x.key(window, "z");
     x.key(window, "p");
+    // The first title after P counts only frames at the new pace, or none yet.
     const std::string display_title =
         title_with(x, window, {"quilven - I fixed point, no filter, ", "paced to the display"});
-    ASSERT_NE(title_rate(display_title), -1) << display_title;
+    EXPECT_TRUE(counting_afresh(display_title) || (title_rate(display_title) >= 35 && title_rate(display_title) <= 90))
+        << display_title;
     std::vector<int> frames;
     for (const ScreenCapture &screen : x.captures(window, whole, CAPTURES, APART)) {
         const std::optional<PngImage> frame = frame_shown(screen, picture);
@@ -170,7 +178,8 @@ TEST(WindowPace, TheDisplayPaceTurnsThePictureSmoothlyAndThe486PaceCrawls)
     x.key(window, "f");
     const std::vector<std::string> at_486 = {"quilven - F floating point, no filter, ", "paced to the 486"};
     const std::string first_486 = title_with(x, window, at_486);
-    ASSERT_NE(title_rate(first_486), -1) << first_486;
+    EXPECT_TRUE(counting_afresh(first_486) || (title_rate(first_486) >= 5 && title_rate(first_486) <= 15))
+        << first_486;
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     const std::string title_486 = title_with(x, window, at_486);
     EXPECT_GE(title_rate(title_486), 6) << title_486;

@@ -1,7 +1,8 @@
 #include "driver/closing_rates.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
-
 
 namespace {
 
@@ -90,19 +91,51 @@ double rate_486(const ViewState &view)
     return row >= 0 ? ROWS[row].fps_486 : 1 / (frame_seconds(view.method) + filter_seconds(effect(view)));
 }
 
+std::string grouped(int64_t n)
+{
+    const std::string digits = std::to_string(n);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ' ';
+        text += digits[i];
+    }
+    return text;
+}
+
+namespace {
+
+// How many times the 486's figure: whole above 10, else to a tenth.
+std::string times_486(int32_t rate, double fps_486)
+{
+    const double times = rate / fps_486;
+    if (times >= 10)
+        return grouped(std::llround(times));
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", times);
+    return text;
+}
+
+std::string padded_left(const std::string &text, size_t width)
+{
+    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+std::string padded_right(const std::string &text, size_t width)
+{
+    return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
+}
+
+} // namespace
+
 std::string machine_rates_text(const MachineRates &rates)
 {
-    std::string lines[std::size(LINE_INDENT)];
+    std::string text;
     for (int row = 0; row < CLOSING_ROWS; ++row) {
         if (rates[row] == 0)
             continue;
-        std::string &line = lines[ROWS[row].line];
-        line += line.empty() ? LINE_INDENT[ROWS[row].line] : "  ";
-        line += std::string(ROWS[row].label) + "=" + std::to_string(rates[row]) + "fps";
+        text += "  " + padded_right(ROWS[row].label, 20) + padded_left(grouped(rates[row]), 10) + " fps  " +
+                padded_left(times_486(rates[row], ROWS[row].fps_486), 6) + " x the 486\n";
     }
-    std::string text;
-    for (const std::string &line : lines)
-        if (!line.empty())
-            text += line + "\n";
     return text;
 }

@@ -20,6 +20,9 @@ double rate_486(const ViewState &view);
 // The best whole-second count of each row this run measured, 0 for none.
 using MachineRates = std::array<int32_t, CLOSING_ROWS>;
 
-// The rows measured, laid out as the closing text lays out its figures;
-// empty when none was.
+// 84000 as "84 000", as the window's title and the rates below write it.
+std::string grouped(int64_t n);
+
+// The rows measured, one a line: the figure, and how many times the 486's
+// it is; empty when none was.
 std::string machine_rates_text(const MachineRates &rates);

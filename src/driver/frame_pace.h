@@ -15,6 +15,11 @@ public:
     // At the second mark: the frames a second that the second's frames
     // would have run unpaced; starts the next second's count.
     int32_t unpaced_rate(int32_t frames);
+    // At the second mark: the frames a second the view's pace ran, from the
+    // second's count; in a second whose pace changed, from the frames since
+    // the change and the time since it, or -1 when that was under half a
+    // second, too short to tell.
+    int32_t paced_rate(const ViewState &view, int32_t frames);
 
 private:
     void wait_for_retrace();
@@ -24,4 +29,8 @@ private:
     int64_t working_ = 0;   // uclocks worked this second
     int64_t due_ = 0;       // 486 pace: the tick the next frame is due at, in thousandths
     bool due_known_ = false; // the 486 pace ran the frame before
+    unsigned pace_;          // the pace the last frame ran at
+    int64_t pace_started_;   // uclock when it began
+    int32_t frames_at_pace_ = 0;
+    bool pace_changed_ = false; // this second
 };

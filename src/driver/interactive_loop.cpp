@@ -27,30 +27,22 @@ void read_key(ViewState &view)
         apply_key(view, code);
 }
 
-// 84000 as "84 000".
-std::string grouped(int32_t n)
+// The window's title: the method, the filter, the frame rate the pace ran
+// (none yet in the second the pace changed) and the pace; paced, what the
+// frames would have run unpaced.
+void show_title(const ViewState &view, int32_t paced, int32_t unpaced)
 {
-    const std::string digits = std::to_string(n);
-    std::string text;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            text += ' ';
-        text += digits[i];
-    }
-    return text;
-}
-
-// The window's title: the method, the filter, the frame rate just counted
-// and the pace; paced, what the frames would have run unpaced.
-void show_title(const ViewState &view, int32_t unpaced)
-{
-    std::string title = std::string(method_name(view)) + ", " + filter_name(view) + ", " +
-                        grouped(view.frames) + " fps, ";
+    std::string title = std::string(method_name(view)) + ", " + filter_name(view) + ", ";
+    if (paced >= 0)
+        title += grouped(paced) + " fps, ";
     if (view.pace == PACE_OFF)
         title += "pace off";
     else
-        title += std::string(view.pace == PACE_DISPLAY ? "paced to the display" : "paced to the 486") +
-                 "; unpaced " + grouped(unpaced) + " fps";
+        title += view.pace == PACE_DISPLAY ? "paced to the display" : "paced to the 486";
+    if (paced < 0)
+        title += "; counting from the change of pace";
+    else if (view.pace != PACE_OFF)
+        title += "; unpaced " + grouped(unpaced) + " fps";
     set_title(title.c_str());
 }
 
@@ -103,7 +95,7 @@ MachineRates interactive_loop()
             const int row = closing_row(view);
             if (setting_held && at_standard_setting(second_setting) && row >= 0 && view.frames > best[row])
                 best[row] = view.frames;
-            show_title(view, pace.unpaced_rate(view.frames));
+            show_title(view, pace.paced_rate(view, view.frames), pace.unpaced_rate(view.frames));
             second_flag = 0;
             view.frames = 0;
             second_setting = measured(view);

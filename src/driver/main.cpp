@@ -19,6 +19,7 @@
 #include "filters/filters.h"
 #include "image/bmp_loader.h"
 #include "image/bmp_messages.h"
+#include "platform/services/installed_files.h"
 #include "platform/services/keyboard.h"
 #include "platform/services/settings_help.h"
 #include "platform/services/stack.h"
@@ -58,7 +59,7 @@ bool answered_option(const char *argument)
     }
     if (std::strcmp(argument, "--help") != 0 && std::strcmp(argument, "-h") != 0)
         return false;
-    std::printf("%s%s%s%s%s", TITLE_LINE, USAGE_LINE, OPTIONS_TEXT, KEYS_TEXT, settings_help());
+    std::printf("%s%s%s%s", TITLE_LINE, OPTIONS_TEXT, KEYS_TEXT, settings_help());
     std::printf("%s", EXIT_STATUS_TEXT);
     return true;
 }
@@ -74,6 +75,9 @@ int main(int argc, char *argv[])
     std::printf("\n\n");
     if (argc != 2) {
         std::printf("%s", USAGE_LINE);
+        if (const char *sample = sample_path())
+            std::fprintf(stderr, "quilven: to see it run, try: quilven %s (quilven --help lists the keys)\n",
+                         sample);
         return STATUS_FAILURE;
     }
 
@@ -113,5 +117,7 @@ int main(int argc, char *argv[])
     std::printf("%s", CLOSING_TEXT);
     if (const std::string figures = machine_rates_text(rates); !figures.empty())
         std::printf("%s%s", MACHINE_RATES_HEADING, figures.c_str());
+    else
+        std::printf("%s", NO_MACHINE_RATES);
     return STATUS_NORMAL_END;
 }

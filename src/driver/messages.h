@@ -11,13 +11,18 @@ inline constexpr int TOOLS_VERSION_MINOR = 0;
 
 inline constexpr char USAGE_LINE[] = "Use: QUILVEN 'filename.bmp'\n";
 
-// quilven --help: the usage line above, then these, the PC's settings and the
+// quilven --help: the title line, these, the keys, the PC's settings and the
 // exit statuses.
 inline constexpr char OPTIONS_TEXT[] =
-    "     QUILVEN --help (or -h)   this text\n"
-    "     QUILVEN --version        the title and version lines\n"
-    "The picture is an 8-bit (256-colour) BMP, uncompressed or RLE8; a file named\n"
-    "like an option is given with its folder, as in ./--help.\n\n";
+    "Usage: quilven PICTURE.bmp\n"
+    "  or:  quilven --help      (or -h) this text\n"
+    "  or:  quilven --version   the title and version lines\n\n"
+    "quilven turns and scales a 256-colour picture every frame, by one of three\n"
+    "methods (16.16 fixed point, incremental floating point, floating point at every\n"
+    "pixel), smooths it with one of five filters if asked, and shows the frame rate,\n"
+    "until ESC; after it, this machine's rates beside a 486's. The picture is an\n"
+    "8-bit (256-colour) BMP, uncompressed or RLE8; a file named like an option is\n"
+    "given with its folder, as in ./--help.\n\n";
 
 inline constexpr char KEYS_TEXT[] =
     "Keys:\n"
@@ -75,6 +80,11 @@ inline constexpr char CLOSING_TEXT[] =
     "                        I/Color Bilinear=~19fps\n\n"
     "\"A picture turned is a picture learned.\"\n\n";
 
-// After the closing text, this run's own figures in its layout.
+// After the closing text, this run's own figures beside the 486's; or, when
+// no whole second ran at Z's setting with pace off, how to get them.
 inline constexpr char MACHINE_RATES_HEADING[] =
     "This machine, this run: the best whole second at Z's setting with pace off:\n";
+inline constexpr char NO_MACHINE_RATES[] =
+    "This machine, this run: no whole second ran at Z's setting with pace off.\n"
+    "For this machine's rates, press Z with pace off (P cycles it until the title\n"
+    "says \"pace off\") and hold it for two seconds or more before ESC.\n";

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "common/exit_status.h"
+#include "platform/services/installed_files.h"
 #include "platform/services/visible_text.h"
 
 void end_unopened(const char *path, int error)
@@ -25,8 +27,14 @@ void end_unreadable(const char *path, const char *reason)
 
 namespace {
 
-// Where the README tells how to make a picture quilven reads.
-constexpr char CONVERTING[] = "the README's section \"Pictures\" (or man quilven) says how to make an 8-bit BMP of it";
+// Where the README tells how to make a picture quilven reads: its path,
+// or in a page the page's own help.
+std::string converting()
+{
+    const char *readme = readme_path();
+    return std::string("the section \"Pictures\" of ") + (readme ? readme : "the page's help") +
+           (readme ? " (or man quilven)" : "") + " says how to make an 8-bit BMP of it";
+}
 
 // "<its first bytes>, as a <format> picture does" for the formats a picture
 // is most often saved in instead; nullptr for any other start.
@@ -54,14 +62,16 @@ void end_not_bmp(const char *path, const unsigned char *start)
 {
     std::printf("The file %s is not a BMP picture.\n", visible(path).c_str());
     if (const char *format = other_format(start))
-        std::fprintf(stderr, "quilven: %s starts with %s; %s\n", visible(path).c_str(), format, CONVERTING);
+        std::fprintf(stderr, "quilven: %s starts with %s; %s\n", visible(path).c_str(), format,
+                     converting().c_str());
     std::exit(STATUS_FAILURE);
 }
 
 void end_not_eight_bit(const char *path, unsigned bits_per_pixel)
 {
     std::printf("The bitmap must be 8-bit (256 color).\n");
-    std::fprintf(stderr, "quilven: %s has %u bits per pixel; %s\n", path, bits_per_pixel, CONVERTING);
+    std::fprintf(stderr, "quilven: %s has %u bits per pixel; %s\n", visible(path).c_str(), bits_per_pixel,
+                 converting().c_str());
     std::exit(STATUS_FAILURE);
 }
 
@@ -79,5 +89,6 @@ void end_compression(uint32_t compression)
 void note_cut_short(const char *path, uint64_t missing_rows, uint64_t rows)
 {
     std::fprintf(stderr, "quilven: the file %s is cut short: %llu of its %llu rows are missing (read as 0)\n",
-                 visible(path).c_str(), static_cast<unsigned long long>(missing_rows), static_cast<unsigned long long>(rows));
+                 visible(path).c_str(), static_cast<unsigned long long>(missing_rows),
+                 static_cast<unsigned long long>(rows));
 }

@@ -99,9 +99,11 @@ man_page_renders() {
     status=$?
     cat "$work/man-warnings"
     [ "$status" = 0 ] && [ ! -s "$work/man-warnings" ] || return 1
-    for heading in NAME SYNOPSIS DESCRIPTION FILES EXAMPLES; do
+    for heading in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' FILES EXAMPLES; do
         grep -q "^$heading\$" "$work/man" || { echo "no $heading"; return 1; }
     done
+    # The description is prose: no usage line run into the title.
+    ! grep -q "Use: QUILVEN" "$work/man" || { echo "the usage line is in the description"; return 1; }
     grep -q 'QUILVEN_VIDEO' "$work/man" && grep -q "printf 'ZZ\\\\033' | QUILVEN_VIDEO=none" "$work/man"
 }
 
