@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <regex>
 #include <thread>
 
 #include "far_link.h"
@@ -42,8 +43,11 @@ TEST_P(TerminalLink, EscReachesTheFarEndSoonAndPicturesKeepComing)
         pause_s(2);
         EXPECT_GE(link.pictures_in_last(1.5), 1) << "the display stopped";
         if (GetParam() == FarAnswers::AT_ONCE) {
+            // The overlay's digits are too small to read there: the status
+            // line carries the count.
             const std::string status = link.screen_text(50);
             EXPECT_NE(status.find("slow link: a smaller picture"), std::string::npos) << status;
+            EXPECT_TRUE(std::regex_search(status, std::regex("^I fixed point, no filter, [0-9 ]+ fps, "))) << status;
         }
         link.type("\033");
         const double closing = link.seconds_until(CLOSING, 30);
@@ -80,6 +84,36 @@ TEST(TerminalLinkPaced, AFastLinkGetsTheWholePicture)
     }
     const int status = session.wait_exit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
+}
+
+// A still picture over the slow link costs it only what changes (the frame
+// rate's digits, the status line), a few hundred bytes a second: the
+// display keeps the picture it has, smaller or whole, rather than drawing
+// it anew because the little it sends makes the link look fast or slow.
+TEST(TerminalLinkStill, AStillPictureSendsOnlyWhatChanges)
+{
+    PtySession session(link_start(COLS, ROWS));
+    {
+        FarLink link(session, COLS, ROWS, RATE, FarAnswers::AT_ONCE);
+        ASSERT_GE(link.seconds_until(PROMPT, 30), 0);
+        link.type("x");
+        pause_s(0.3);
+        link.type("Z");
+        pause_s(2);
+        link.type("Y");
+        pause_s(3);
+        const size_t before = link.bytes_taken();
+        pause_s(12);
+        const size_t sent = link.bytes_taken() - before;
+        // A whole picture anew is 50 to 200 kB; 12 seconds of digits and
+        // status lines are some 5 kB.
+        EXPECT_LT(sent, 30000u) << "bytes sent while the picture stood still";
+        link.type("\033");
+        EXPECT_GE(link.seconds_until(CLOSING, 30), 0);
+    }
+    const int status = session.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TerminalLink,

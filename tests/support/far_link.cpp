@@ -165,3 +165,9 @@ std::string FarLink::screen_text(int row)
     std::lock_guard<std::mutex> hold(lock_);
     return screen_.text(row);
 }
+
+size_t FarLink::bytes_taken()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return seen_.size();
+}

@@ -50,6 +50,7 @@ public:
     // last `seconds`.
     int pictures_in_last(double seconds);
     std::string screen_text(int row);
+    size_t bytes_taken(); // all that reached the far end so far
 
 private:
     void run();

@@ -133,6 +133,8 @@ private:
     std::atomic<bool> far_end_ready_{false}; // the pace lets the next picture go
     bool slow_ = false;                      // the smaller picture, for a slow link
     double picture_bytes_ = 0;               // a picture's bytes of late
+    bool fitted_ = false;                    // the next picture is drawn whole
+    size_t whole_bytes_ = 0;                 // the last picture drawn whole
     StatusLine status_;
     std::atomic<bool> stopping_{false};
     std::mutex lock_;                          // the thread's drawing, and leave_graphics
@@ -202,6 +204,7 @@ void TerminalDisplay::run()
 // The picture above the status line, smaller on a slow link.
 void TerminalDisplay::fit()
 {
+    fitted_ = true;
     TerminalSize size = terminal_size(choice_.size);
     status_.fit(size.rows - 1, size.cols);
     size.rows = std::max(1, size.rows - 1);
@@ -230,8 +233,16 @@ void TerminalDisplay::paced(Clock::time_point begun)
 {
     pace_.sent(out_.size(), begun);
     far_end_ready_.store(false);
+    if (fitted_) {
+        whole_bytes_ = out_.size();
+        fitted_ = false;
+    }
+    // A picture that changed little (one standing still, but for the frame
+    // rate's digits) tells nothing of what a turning one costs the link:
+    // the choice of size waits for one that changed more.
+    const bool telling = out_.size() * 4 >= whole_bytes_;
     if (choice_.kind == TerminalKind::BLOCKS && !choice_.whole_on_slow_link && pace_.answering() &&
-        pace_.rate() > 0) {
+        pace_.rate() > 0 && telling) {
         picture_bytes_ = picture_bytes_ == 0 ? out_.size() : 0.8 * picture_bytes_ + 0.2 * out_.size();
         const double whole = picture_bytes_ * (slow_ ? 4.0 : 1.0); // a quarter of the cells when smaller
         const bool slow = pace_.rate() < SLOW_LINK_PICTURES * whole;
