@@ -94,7 +94,8 @@ TEST(Startup, HelpAndVersionAnswerWithoutStartingThePC)
           " QUILVEN_VIDEO ", " QUILVEN_SCREENSHOT ", " QUILVEN_SCALE ", " QUILVEN_ASPECT ",
           " QUILVEN_FULLSCREEN ", " QUILVEN_KERNELS ",
           "Exit status: 1 after ESC, 2 after a failure (with its message), 0 after --help\n"
-          "and --version.\n"})
+          "and --version; 2 whenever standard output could not take the text (said on\n"
+          "standard error).\n"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     const RunResult h = run_program({"-h"}, "", unknown_video);
     EXPECT_EQ(h.status, 0);
@@ -360,6 +361,52 @@ TEST(Startup, EmptyImageHasNoThrashingArea)
             r.out, std::regex(regex_escape(BANNER + PROGRESS + "Load image [" + path + "].\n") +
                               R"(Not enough memory \(\d+\) for temporary bitmap thrashing area\.\n)")))
             << r.out;
+    }
+}
+
+
+// Standard output that cannot take the text (a full disk: /dev/full) is said
+// on standard error, once, at the end, in the system's words, and the status
+// is the failure's whatever the end; the one-line failure of start-up, which
+// standard output lost, is on standard error too. A closed standard output
+// is /dev/null: it takes everything, as for standard input.
+TEST(Startup, StandardOutputThatTakesNothingIsSaidAndFails)
+{
+    const std::string missing = temp_path("missing.bmp"), deep = temp_path("deep.bmp"),
+                      empty = temp_path("empty.bmp");
+    IndexedImage image = solid_image(16, 16, 3);
+    BmpFields fields;
+    fields.bits_per_pixel = 24;
+    write_bmp(deep, image, fields);
+    write_bmp(empty, solid_image(0, 10, 1));
+    const std::string FULL = "quilven: standard output: No space left on device\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out; // where standard output goes: >/dev/full, >&-
+        std::string err; // a regular expression
+        int status;
+    } cases[] = {
+        {{"--help"}, ">/dev/full", regex_escape(FULL), 2},
+        {{"--version"}, ">/dev/full", regex_escape(FULL), 2},
+        {{SAMPLE}, ">/dev/full", regex_escape(FULL), 2},
+        {{missing}, ">/dev/full", regex_escape("The file " + missing + " does not exist.\n" + FULL), 2},
+        {{}, ">/dev/full", regex_escape("Use: QUILVEN 'filename.bmp'\n" + FULL), 2},
+        {{deep}, ">/dev/full",
+         regex_escape("quilven: " + deep + " has 24 bits per pixel; " + CONVERTING +
+                      "The bitmap must be 8-bit (256 color).\n" + FULL),
+         2},
+        {{empty}, ">/dev/full",
+         R"(Not enough memory \(\d+\) for temporary bitmap thrashing area\.\n)" + regex_escape(FULL), 2},
+        {{"--help"}, ">&-", "", 0},
+        {{SAMPLE}, ">&-", "", 1},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> argv = {"sh", "-c", "exec \"$0\" \"$@\" " + c.out, QUILVEN_BINARY};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const RunResult r = run_command(argv, "x\033", HEADLESS);
+        SCOPED_TRACE((c.args.empty() ? "no argument" : c.args[0]) + " " + c.out);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(std::regex_match(r.err, std::regex(c.err))) << r.err;
     }
 }
 

@@ -426,6 +426,54 @@ TEST(TerminalDisplay, ResizeAndSignalsLeaveTheTerminalAsItWas)
     }
 }
 
+// A terminal without escape sequences (TERM dumb, unset or empty) and no
+// display: the run is the headless one, and the terminal gets nothing but
+// the program's text, with the one note saying what to set for a picture:
+// no question, no picture, no clear, not one ESC. QUILVEN_VIDEO=terminal is
+// honoured all the same, as the user's own word on the terminal.
+TEST(TerminalDisplay, TerminalWithoutEscapesGetsTextAlone)
+{
+    const std::string NOTE = NO_DISPLAY_NOTE + ", and the terminal cannot show pictures (";
+    const struct {
+        std::vector<std::string> env;
+        std::string note; // "" for none
+        bool picture;
+    } cases[] = {
+        {{"TERM=dumb", "QUILVEN_VIDEO"}, NOTE + "TERM=dumb); running headless (set DISPLAY for a window, or set TERM", false},
+        {{"TERM", "QUILVEN_VIDEO"}, NOTE + "TERM is unset); running headless", false},
+        {{"TERM=", "QUILVEN_VIDEO"}, NOTE + "TERM is unset); running headless", false},
+        {{"TERM=dumb", "QUILVEN_VIDEO=none"}, "", false},
+        {{"TERM=dumb", "QUILVEN_VIDEO=terminal", "QUILVEN_TERMINAL=blocks"}, "", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.env[0] + " " + c.env[1]);
+        PtyStart start;
+        start.env = {"DISPLAY", "WAYLAND_DISPLAY", "QUILVEN_TERMINAL"};
+        start.env.insert(start.env.end(), c.env.begin(), c.env.end());
+        PtySession s(start);
+        ASSERT_TRUE(s.wait_for(START_PROMPT)) << s.output;
+        s.type("x");
+        s.read_for(1500);
+        s.type("\x1b");
+        const int status = s.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(s.output.find("Psst. Testing out"), std::string::npos) << s.output;
+        EXPECT_EQ(s.output.find(ENTER_PICTURE) != std::string::npos, c.picture);
+        if (!c.picture) {
+            EXPECT_EQ(std::count(s.output.begin(), s.output.end(), '\x1b'), 0) << s.output;
+        }
+        const std::string any_note = "quilven: ";
+        if (c.note.empty()) {
+            EXPECT_EQ(s.output.find(any_note), std::string::npos) << s.output;
+            continue;
+        }
+        const size_t at = s.output.find(c.note);
+        EXPECT_NE(at, std::string::npos) << s.output;
+        EXPECT_EQ(s.output.find(any_note, at + 1), std::string::npos) << "a second note:\n" << s.output;
+    }
+}
+
 // In tmux, as a user over SSH meets it: no display, so the picture is in
 // the terminal by default, with the note about it on the help screen and on
 // the closing text; what the pane shows is the screenshot but for the frame

@@ -44,7 +44,8 @@ inline constexpr char KEYS_TEXT[] =
 
 inline constexpr char EXIT_STATUS_TEXT[] =
     "Exit status: 1 after ESC, 2 after a failure (with its message), 0 after --help\n"
-    "and --version.\n";
+    "and --version; 2 whenever standard output could not take the text (said on\n"
+    "standard error).\n";
 
 inline constexpr char HELP_TEXT[] =
     "This program requires at least a 486 with an integrated 387 grade FPU\n"

@@ -33,7 +33,9 @@ struct PtyStart {
     };
     How how = SESSION_LEADER;
     std::vector<std::string> args; // after the binary; the bundled astronaut when empty
-    std::vector<std::string> env;  // "NAME=value" added; QUILVEN_VIDEO=none unless given
+    // "NAME=value" added, "NAME" alone removed; QUILVEN_VIDEO=none unless
+    // given, and TERM=xterm-256color, as the terminals people use set it.
+    std::vector<std::string> env;
     std::vector<int> ignored;      // signals it inherits as ignored
     std::string shell_before;      // run by sh first, in the same process (ulimit ...)
     PtySize size;

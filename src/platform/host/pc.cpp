@@ -78,9 +78,12 @@ void PC::set_video_mode(uint8_t mode)
         video->leave_graphics();
     }
     scanout.set_mode(mode);
-    if (mode != vga::MODE_13H && isatty(STDOUT_FILENO)) {
+    // A page's console block takes the clear as a terminal does, and no TERM
+    // reaches a page.
+    if (mode != vga::MODE_13H && isatty(STDOUT_FILENO) && (PAGE_HOST || settings.terminal_escapes)) {
         // A text mode set clears the terminal's screen too and homes its
-        // cursor; straight to the terminal, as it is no text of the PC's.
+        // cursor (one without escape sequences cannot); straight to the
+        // terminal, as it is no text of the PC's.
         static const char clear[] = "\033[H\033[2J";
         [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, clear, sizeof clear - 1);
         show_display_notes();

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/host/console.h"
+
 namespace {
 
 // Every signal whose default action ends the process; the real-time signals
@@ -81,6 +83,11 @@ void take_over(int sig, void (*handler)(int))
         install(sig, handler);
 }
 
+#ifndef __EMSCRIPTEN__ // a page's C library has no on_exit, a page no terminal to put back nor descriptors
+// The program's statuses (common/exit_status.h, which the host cannot see).
+constexpr int NORMAL_END = 1;
+constexpr int FAILURE = 2;
+
 void open_closed_standard_descriptors()
 {
     for (int fd = 0; fd <= 2; ++fd)
@@ -88,32 +95,39 @@ void open_closed_standard_descriptors()
             open("/dev/null", O_RDWR); // the lowest free number: this one
 }
 
-#ifndef __EMSCRIPTEN__ // a page's C library has no on_exit, and a page no terminal to put back
 // Runs after every destructor of the PC, whichever way exit() was reached.
+// What standard output did not take makes any end a failure.
 void at_exit(int status, void *)
 {
     put_back_all();
-    if (status == 1 && failed) {
+    int end = status;
+    if (report_lost_output(status == FAILURE) || (status == NORMAL_END && failed))
+        end = FAILURE;
+    if (end != status) {
         std::fflush(nullptr);
-        _exit(2);
+        _exit(end);
     }
 }
+
+// From the process's start, before main: so also where the PC never powers
+// on (--help, --version), and before anything opens a file.
+[[maybe_unused]] const bool edges_of_the_process = [] {
+    open_closed_standard_descriptors();
+    on_exit(at_exit, nullptr);
+    return true;
+}();
 #endif
 
 } // namespace
 
 ProcessEdges::ProcessEdges()
 {
-    open_closed_standard_descriptors();
     for (int sig : ENDING_SIGNALS)
         take_over(sig, on_ending_signal);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
         take_over(sig, on_ending_signal);
     take_over(SIGTSTP, on_stop);
     take_over(SIGCONT, on_continue);
-#ifndef __EMSCRIPTEN__
-    on_exit(at_exit, nullptr);
-#endif
 }
 
 void hold_terminal(TerminalHold hold)

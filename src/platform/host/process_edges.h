@@ -1,17 +1,21 @@
 // The edges of the process, owned in one place: how it starts and every way
 // it ends.
 //
-// At power-on, before anything opens a file, a standard descriptor (0, 1, 2)
-// found closed is opened on /dev/null, so that no file opened later takes its
-// number, and the signals are taken over: every signal whose default ends the
-// process, and the stop (Ctrl+Z) and continue signals. A signal the parent
-// left ignored (nohup, a shell's background job) stays ignored.
+// At the process's start, before main and so before anything opens a file,
+// a standard descriptor (0, 1, 2) found closed is opened on /dev/null, so
+// that no file opened later takes its number; a closed standard output is
+// then one that takes everything, as /dev/null does. At power-on the signals
+// are taken over: every signal whose default ends the process, and the stop
+// (Ctrl+Z) and continue signals. A signal the parent left ignored (nohup, a
+// shell's background job) stays ignored.
 //
 // Whatever changes the terminal (raw keys, a picture on the alternate screen)
 // holds it through hold_terminal: how to put it back, and how to take it
 // again. Putting back runs on every way out: a return from main, exit(), and
 // every signal whose default ends the process, which then goes on to end it
-// by that same signal. A stop puts back, stops, and takes again after it;
+// by that same signal. A return from main and exit() then say what standard
+// output did not take (console.h), and the status becomes the failure's
+// where it did. A stop puts back, stops, and takes again after it;
 // where the kernel drops the stop (a process group that no shell controls:
 // a command run directly by tmux, xterm -e or ssh -t) the program goes on as
 // it was.

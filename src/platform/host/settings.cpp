@@ -10,8 +10,8 @@ namespace {
 constexpr EnvVariable TABLE[] = {
     {"QUILVEN_VIDEO", "window, terminal, none",
      "where the picture goes: a window (SDL2), the terminal, or nowhere (headless)",
-     "window when a display is reachable; else terminal when standard output is a terminal, none when "
-     "not, with a note",
+     "window when a display is reachable; else terminal when standard output is a terminal (TERM set, "
+     "not dumb), none when not, with a note",
      true},
     {"QUILVEN_TERMINAL", "blocks, sixel, kitty, auto",
      "how the terminal display draws: colour symbols, sixel images, kitty graphics, or what the terminal "
@@ -38,7 +38,10 @@ constexpr EnvVariable TABLE[] = {
     {"WAYLAND_DISPLAY", "", "the Wayland display the window opens on", "no Wayland display", false},
     {"COLORTERM", "", "truecolor or 24bit: the terminal display draws in 24-bit colour",
      "the 256-colour palette", false},
-    {"TERM", "", "a name ending in -direct (or xterm-kitty): 24-bit colour too", "", false},
+    {"TERM", "",
+     "dumb or unset: a terminal without escape sequences, which gets no picture and is not cleared unless "
+     "QUILVEN_VIDEO=terminal; a name ending in -direct (or xterm-kitty): 24-bit colour too",
+     "", false},
 };
 static_assert(std::size(TABLE) == static_cast<size_t>(Env::COUNT));
 
@@ -106,6 +109,8 @@ Settings read_settings()
     s.fullscreen = choice(Env::FULLSCREEN, 1) == 0; // 1, 0
     s.pace = choice(Env::PACE, 0);
     s.whole_on_slow_link = choice(Env::SLOW_LINK, 0) == 1; // smaller, whole
+    const std::string term = env_value(Env::TERM);
+    s.terminal_escapes = (!term.empty() && term != "dumb") || s.video == "terminal";
     return s;
 }
 

@@ -53,6 +53,11 @@ struct Settings {
     // QUILVEN_SLOW_LINK: "whole" keeps the terminal's picture whole over a
     // slow link, the last one included; "smaller" (the default) does not.
     bool whole_on_slow_link = false;
+    // Whether a terminal on standard output takes escape sequences: TERM
+    // names one (it is not unset, empty or dumb), or QUILVEN_VIDEO=terminal
+    // says so all the same. Where it does not, the picture is not drawn
+    // there and a text-mode set does not clear it.
+    bool terminal_escapes = true;
 };
 
 // A scale larger than this is no whole number the window takes.

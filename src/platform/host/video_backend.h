@@ -36,10 +36,15 @@ public:
 struct Unavailable {
     std::string reason; // "no display (...)"
     std::string remedy; // "set DISPLAY for a window"
+    // Nothing of the kind is here at all (standard output is no terminal), as
+    // against one that is there but cannot serve: a fall-back past it need
+    // not name it.
+    bool absent = false;
 };
 
 // The backend the settings ask for. Where that cannot run here, the next
-// one that can (the terminal where standard output is one, else headless),
+// one that can (the terminal where standard output is one that takes escape
+// sequences, else headless),
 // with a display note that says why. keys is standard input's keyboard
 // (none in a page, which is its own).
 std::unique_ptr<VideoBackend> make_video_backend(const Settings &settings, Scanout &screen, StdinKeys *keys);
@@ -52,7 +57,8 @@ std::unique_ptr<VideoBackend> make_window_backend(const Settings &settings, Scan
                                                   Unavailable &why_not);
 
 // The picture in the terminal on standard output, or nothing, with why_not
-// set, when standard output is no terminal. May ask the terminal what it
-// shows, through keys.
+// set, when standard output is no terminal or one without escape sequences
+// (Settings::terminal_escapes). May ask the terminal what it shows, through
+// keys.
 std::unique_ptr<VideoBackend> make_terminal_backend(const Settings &settings, Scanout &screen,
                                                     StdinKeys &keys, Unavailable &why_not);

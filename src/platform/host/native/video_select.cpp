@@ -4,22 +4,27 @@
 
 namespace {
 
-// The terminal when standard output is one, else headless; the note says
-// why the one asked for is not there.
+// The terminal when standard output is one that can show the picture, else
+// headless; the note says why the one asked for is not there, and why not
+// the terminal where there is one.
 std::unique_ptr<VideoBackend> fall_back(const Settings &settings, Scanout &screen, StdinKeys &keys,
                                         const Unavailable &why_not, bool terminal_tried)
 {
-    Unavailable terminal_not;
+    std::string reason = why_not.reason, remedy = why_not.remedy;
     if (!terminal_tried) {
+        Unavailable terminal_not;
         if (std::unique_ptr<VideoBackend> terminal =
                 make_terminal_backend(settings, screen, keys, terminal_not)) {
-            display_note(why_not.reason + "; showing the picture in the terminal (" + why_not.remedy +
+            display_note(reason + "; showing the picture in the terminal (" + remedy +
                          ", or QUILVEN_VIDEO=terminal to choose it without this note)");
             return terminal;
         }
+        if (!terminal_not.absent) {
+            reason += ", and " + terminal_not.reason;
+            remedy += ", or " + terminal_not.remedy;
+        }
     }
-    display_note(why_not.reason + "; running headless (" + why_not.remedy +
-                 ", or QUILVEN_VIDEO=none to choose it without this note)");
+    display_note(reason + "; running headless (" + remedy + ", or QUILVEN_VIDEO=none to choose it without this note)");
     return make_headless_backend();
 }
 

@@ -268,7 +268,15 @@ std::unique_ptr<VideoBackend> make_terminal_backend(const Settings &settings, Sc
                                                     StdinKeys &keys, Unavailable &why_not)
 {
     if (!isatty(STDOUT_FILENO)) {
-        why_not = {"standard output is not a terminal", "run quilven in one"};
+        why_not = {"standard output is not a terminal", "run quilven in one", true};
+        return nullptr;
+    }
+    if (!settings.terminal_escapes) {
+        // A terminal that shows the bytes as they come: no question, no
+        // picture, nothing but the program's text.
+        why_not = {std::string("the terminal cannot show pictures (") +
+                       (env_value(Env::TERM).empty() ? "TERM is unset)" : "TERM=dumb)"),
+                   "set TERM to the terminal's name for the picture in it"};
         return nullptr;
     }
     const TerminalChoice choice = choose_terminal(settings, keys);
