@@ -475,10 +475,18 @@ TEST(TerminalDisplay, TerminalWithoutEscapesGetsTextAlone)
 }
 
 // In tmux, as a user over SSH meets it: no display, so the picture is in
-// the terminal by default, with the note about it on the help screen and on
-// the closing text; what the pane shows is the screenshot but for the frame
+// the terminal by default, with the note about it under the help screen,
+// once in all the pane holds, scrollback included; what the pane shows is the screenshot but for the frame
 // rate, which goes on counting; a resize fits the picture anew; Alt+Enter
 // goes on; ESC leaves the main screen and the cursor as they were.
+int count_of(const std::string &text, const std::string &part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 TEST(TerminalDisplay, InTmuxByDefaultWithoutDisplay)
 {
     const std::string shot = temp_path("tmux.png");
@@ -525,7 +533,8 @@ TEST(TerminalDisplay, InTmuxByDefaultWithoutDisplay)
     EXPECT_TRUE(same_picture(before_resize, screenshot(shot), 0, true));
     const std::string closing = pane.text();
     EXPECT_NE(closing.find("Psst. Testing out"), std::string::npos) << closing;
-    EXPECT_NE(closing.find(NO_DISPLAY_NOTE), std::string::npos) << closing;
+    const std::string all = pane.text_with_history();
+    EXPECT_EQ(count_of(all, NO_DISPLAY_NOTE), 1) << all;
 }
 
 } // namespace

@@ -83,6 +83,8 @@ std::string TmuxPane::query(const std::string &format) const
 
 std::string TmuxPane::text() const { return tmux({"capture-pane", "-p"}); }
 
+std::string TmuxPane::text_with_history() const { return tmux({"capture-pane", "-p", "-J", "-S", "-"}); }
+
 int TmuxPane::wait_exit(int seconds) const
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

@@ -26,6 +26,8 @@ public:
     std::string query(const std::string &format) const;
     // The plain text of the screen, rows apart by newlines.
     std::string text() const;
+    // The same with the scrollback above it, wrapped lines joined.
+    std::string text_with_history() const;
     // Waits until the command has ended: its exit status, or -1 when it
     // still runs after that long.
     int wait_exit(int seconds = 30) const;

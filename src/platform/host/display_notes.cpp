@@ -1,15 +1,18 @@
 #include "platform/host/display_notes.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> &notes()
+struct Notes {
+    std::vector<std::string> held;
+    bool shown = false; // show_display_notes has been called
+};
+
+Notes &notes()
 {
-    static std::vector<std::string> kept;
+    static Notes kept;
     return kept;
 }
 
@@ -17,14 +20,18 @@ std::vector<std::string> &notes()
 
 void display_note(const std::string &text)
 {
-    notes().push_back("quilven: " + text + "\n");
-    std::fputs(notes().back().c_str(), stderr);
+    const std::string line = "quilven: " + text + "\n";
+    if (notes().shown)
+        std::fputs(line.c_str(), stderr);
+    else
+        notes().held.push_back(line);
 }
 
 void show_display_notes()
 {
-    if (!isatty(STDERR_FILENO))
-        return;
-    for (const std::string &note : notes())
+    Notes &n = notes();
+    n.shown = true;
+    for (const std::string &note : n.held)
         std::fputs(note.c_str(), stderr);
+    n.held.clear();
 }

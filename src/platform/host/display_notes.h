@@ -1,12 +1,14 @@
 // Notes about the display: which one runs, and why not the one asked for.
-// Each goes to standard error at once and again after every clear of the
-// terminal's screen, so the help screen and the closing text never hide it.
+// Each goes to standard error once. Where standard error is the terminal
+// that the PC's text-mode sets clear, the notes of the power-on wait until
+// the program first waits for a key in text mode (its start prompt, where
+// the user reads) or ends, so that no clear wipes them before they are
+// read and the terminal's scrollback holds each once.
 #pragma once
 #include <string>
 
-// Prints "quilven: text" and keeps it.
+// Prints "quilven: text", or holds it until show_display_notes.
 void display_note(const std::string &text);
 
-// The notes again, after a text-mode clear; only where standard error is a
-// terminal, so a redirected standard error holds each note once.
+// The notes held so far; from now on each prints at once.
 void show_display_notes();

@@ -17,12 +17,23 @@ PC::PC()
       video(make_video_backend(settings, scanout, keys.get()))
 {
     pit::power_on(PAGE_HOST ? Pit::Drive::POLLS : Pit::Drive::OWN_THREAD);
+    // The notes wait for the start prompt only where a clear would wipe them.
+    if (!clears_terminal() || !isatty(STDERR_FILENO))
+        show_display_notes();
+}
+
+bool PC::clears_terminal() const
+{
+    // A page's console block takes the clear as a terminal does, and no TERM
+    // reaches a page.
+    return isatty(STDOUT_FILENO) && (PAGE_HOST || settings.terminal_escapes);
 }
 
 // The timer stops first; then the program's thread has stopped writing the
 // screen, and the display shows it as it is before it closes.
 PC::~PC()
 {
+    show_display_notes(); // a program that ended before its start prompt
     hold_last_text();
     pit::power_off();
     scanout.last_picture();
@@ -49,6 +60,8 @@ void PC::hold_last_text()
 
 bool PC::frame_end(int wait_ms)
 {
+    if (vga::mode() != vga::MODE_13H)
+        show_display_notes(); // the program waits for a key: the user reads now
     scanout.frame_end();
     pit::raise_due_ticks(); // where the timer has no thread of its own
     return video->turn(wait_ms);
@@ -78,15 +91,12 @@ void PC::set_video_mode(uint8_t mode)
         video->leave_graphics();
     }
     scanout.set_mode(mode);
-    // A page's console block takes the clear as a terminal does, and no TERM
-    // reaches a page.
-    if (mode != vga::MODE_13H && isatty(STDOUT_FILENO) && (PAGE_HOST || settings.terminal_escapes)) {
+    if (mode != vga::MODE_13H && clears_terminal()) {
         // A text mode set clears the terminal's screen too and homes its
         // cursor (one without escape sequences cannot); straight to the
         // terminal, as it is no text of the PC's.
         static const char clear[] = "\033[H\033[2J";
         [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, clear, sizeof clear - 1);
-        show_display_notes();
     }
 }
 

@@ -60,6 +60,7 @@ struct PC {
     void halt();
 
 private:
+    bool clears_terminal() const; // a text-mode set clears standard output's terminal
     void hold_last_text();
     void read_while_waiting();
     std::chrono::steady_clock::time_point last_waiting_read_{};
