@@ -152,7 +152,8 @@ class Page(unittest.TestCase):
         end = time.monotonic() + seconds
         while not condition():
             if time.monotonic() > end:
-                self.fail('the page did not get there in %d s; console: %r' % (seconds, self.console()))
+                self.fail('the page did not get there in %d s; hint: %r; console: %r'
+                          % (seconds, self.hint(), self.console()))
             time.sleep(0.05)
 
     def press(self, *keys):
