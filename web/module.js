@@ -5,6 +5,9 @@
 // nested zero-delay timers. A program the page has let go (Module.letGo) is
 // never resumed, and its channel is closed: an open port with a listener is
 // kept by the browser, and with it the listener's module and all its memory.
+// One let go while its module is still loading never starts: a dependency
+// that is never met holds back its runtime, so it neither writes its file
+// nor runs main, which would print into the page and take its memory.
 (function () {
   const channel = new MessageChannel();
   const waiting = [];
@@ -17,6 +20,8 @@
     Module.stopped = true;
     waiting.length = 0;
     channel.port1.close();
+    if (!Module.calledRun)
+      addRunDependency('let go');
   };
   Module.resume = (resolve, ms) => {
     if (ms > 0) {

@@ -20,6 +20,7 @@ const SAMPLE = 'samples/astronaut.bmp'; // as make run names it; the page's fold
 const ESCAPE_CLEAR = '\x1b[H\x1b[2J'; // a text mode set clears the screen
 
 let program = null; // the running module, null once it has ended
+let choices = 0; // the files dropped or chosen so far: only the latest one read runs
 let graphics = false;
 let pictured = false; // whether this run has drawn a picture
 let picture = null; // {name, bytes} of the user's BMP, or null for the sample
@@ -142,21 +143,36 @@ function onKeyDown(event) {
   event.preventDefault();
   const mod = (event.shiftKey ? MOD_SHIFT : 0) | (event.ctrlKey ? MOD_CTRL : 0) | (event.altKey ? MOD_ALT : 0) |
               (event.getModifierState('NumLock') ? MOD_NUM : 0);
-  // The letter the layout puts on the key, for Ctrl+letter.
-  const sym = /^[a-z]$/i.test(typed) ? typed.toLowerCase().charCodeAt(0) : 0;
-  if (usage !== undefined)
-    program._page_key_down(usage, sym, mod);
-  if (typed && !event.ctrlKey && !event.altKey && typed.charCodeAt(0) < 127)
-    program._page_text(typed.charCodeAt(0));
+  const key = {
+    usage,
+    sym: /^[a-z]$/i.test(typed) ? typed.toLowerCase().charCodeAt(0) : 0, // the layout's letter, for Ctrl+letter
+    mod,
+    text: typed && !event.ctrlKey && !event.altKey && typed.charCodeAt(0) < 127 ? typed.charCodeAt(0) : 0,
+  };
+  // A module still loading has no program to call yet: it takes the keys
+  // typed meanwhile, in order, once its runtime is up.
+  if (program.calledRun)
+    giveKey(program, key);
+  else
+    program.typed.push(key);
+}
+
+function giveKey(module, key) {
+  if (key.usage !== undefined)
+    module._page_key_down(key.usage, key.sym, key.mod);
+  if (key.text)
+    module._page_text(key.text);
 }
 
 // ---- Running the program -------------------------------------------------------
 
 // A new module each run: the program's memory starts as a fresh PC's.
-// The module object passed in is the one the program runs in.
+// The module object passed in is the one the program runs in. A run takes
+// the place of the one before at once, however far that one has come: one
+// still loading never starts, one running or ending never resumes.
 function start() {
   if (program)
-    program.letGo(); // the one running never resumes, and its memory can go
+    program.letGo(); // and its memory can go
   graphics = false;
   pictured = false;
   lastShot = null;
@@ -169,6 +185,8 @@ function start() {
   const path = picture ? '/home/' + picture.name.replace(/[^A-Za-z0-9._-]/g, '_') : SAMPLE;
   const module = {
     arguments: [path],
+    typed: [], // keys pressed before its runtime was up
+    onRuntimeInitialized: () => module.typed.forEach((key) => giveKey(module, key)), // before main
     print: (line) => {
       printText(line + '\n');
       toTextScreen(module, line + '\n');
@@ -201,8 +219,13 @@ function start() {
   canvas.focus();
 }
 
+// Files are read in their own time, a large one more slowly: a read that a
+// later drop or choice has overtaken starts nothing.
 function runOn(file) {
+  const choice = ++choices;
   file.arrayBuffer().then((buffer) => {
+    if (choice !== choices)
+      return;
     picture = {name: file.name, bytes: new Uint8Array(buffer)};
     start();
   });

@@ -125,6 +125,7 @@ class Page(unittest.TestCase):
         for arg in ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage',
                     '--window-size=1400,1000', '--js-flags=--expose-gc']:
             options.add_argument(arg)
+        options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})  # for the page's errors
         cls.browser = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
         cls.address = 'http://127.0.0.1:%d/' % cls.server.server_address[1]
 
@@ -152,7 +153,8 @@ class Page(unittest.TestCase):
         end = time.monotonic() + seconds
         while not condition():
             if time.monotonic() > end:
-                self.fail('the page did not get there in %d s; console: %r' % (seconds, self.console()))
+                self.fail('the page did not get there in %d s; hint: %r; console: %r'
+                          % (seconds, self.hint(), self.console()))
             time.sleep(0.05)
 
     def press(self, *keys):
@@ -171,6 +173,11 @@ class Page(unittest.TestCase):
             files.items.add(new File([bytes], arguments[1], {type: 'image/bmp'}));
             document.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true}));""",
                 data, name or os.path.basename(path))
+
+    def page_errors(self):
+        """What the page has logged as an error since the last call: uncaught exceptions and rejections,
+        console.error, failed requests."""
+        return [entry['message'] for entry in self.browser.get_log('browser') if entry['level'] == 'SEVERE']
 
     def hint(self):
         return self.js("return document.getElementById('hint').textContent")
@@ -464,6 +471,102 @@ class Page(unittest.TestCase):
         self.assertIn('could not run on my picture.bmp', self.hint())
         self.assertNotIn('/home/', self.hint())
         self.wait_for(lambda: self.canvas_text() == text_rows(self.console()))
+
+    # Page-side probes for the moments a run starts and ends, for a case
+    # written in JavaScript and run as one script: drop(name) drops one of
+    # the files under its name; key(code, key) presses a key; atStart(name,
+    # f) runs f as the page creates the module for that file, before it has
+    # loaded (nothing of the program is there yet), and atEnd(name, f) as
+    # its run ends; started(name) waits for that module; hold() keeps the
+    # program's code from arriving (a slow network), so that every module
+    # made meanwhile is still loading, until release().
+    PROBES = """
+        const files = {};
+        for (const [name, data] of Object.entries(arguments[0]))
+            files[name] = [Uint8Array.from(atob(data), (c) => c.charCodeAt(0))];
+        files['large.bmp'] = [files['a.bmp'][0], new Uint8Array(64 << 20)];  // read more slowly
+        const starts = {}, ends = {}, made = new Set(), waiters = [];
+        const create = createQuilven;
+        createQuilven = (module) => {
+            const result = create(module);
+            const name = module.arguments[0].replace('/home/', '');
+            const ended = module.ended;
+            module.ended = (status) => { (ends[name] || (() => {}))(); ended(status); };
+            made.add(name);
+            (starts[name] || (() => {}))();
+            waiters.splice(0).forEach((check) => check());
+            return result;
+        };
+        const fetchNow = fetch;
+        let holding = false;
+        const held = [];
+        window.fetch = (url, options) => !holding || !String(url).endsWith('.wasm') ? fetchNow(url, options) :
+            new Promise((go) => held.push(go)).then(() => fetchNow(url, options));
+        window.probes = {
+            drop: (name) => {
+                const dropped = new DataTransfer();
+                dropped.items.add(new File(files[name], name, {type: 'image/bmp'}));
+                document.dispatchEvent(new DragEvent('drop', {dataTransfer: dropped, bubbles: true}));
+            },
+            key: (code, key) => document.dispatchEvent(new KeyboardEvent('keydown', {code, key, bubbles: true})),
+            atStart: (name, f) => { starts[name] = f; },
+            atEnd: (name, f) => { ends[name] = f; },
+            started: (name) => new Promise(function check(done) {
+                made.has(name) ? done() : waiters.push(() => check(done)); }),
+            hold: () => { holding = true; },
+            release: () => { holding = false; held.splice(0).forEach((go) => go()); },
+        };"""
+
+    def test_drops_as_the_program_starts_and_ends_leave_the_last_one_running(self):
+        # Each case ends with a drop of last.bmp, and Space pressed as its
+        # module is made, before it has loaded: the program takes the key
+        # once it is up and runs on last.bmp alone, whatever was dropped
+        # before it and whenever; ESC then ends it. No run before it leaves
+        # a line in its text, and the page logs no error.
+        with open(os.path.join(SOURCE_DIR, 'samples/camera.bmp'), 'rb') as f:
+            camera = f.read()
+        files = {name: base64.b64encode(data).decode() for name, data in
+                 [('a.bmp', camera), ('b.bmp', camera), ('last.bmp', camera), ('bad.bmp', b'BM not a picture')]}
+        cases = [
+            # (what, a file running in graphics before the case, the case)
+            ('keys as the module starts', None, "drop('last.bmp')"),
+            ('quick drops in a row, a large file first and a bad one among them', None,
+             "for (const name of ['large.bmp', 'a.bmp', 'bad.bmp', 'b.bmp', 'last.bmp']) drop(name)"),
+            ('drops while each module before is still loading', None,
+             "hold(); for (const name of ['a.bmp', 'bad.bmp', 'last.bmp']) { drop(name); await started(name); } "
+             "release()"),
+            ('a drop right after ESC', 'a.bmp', "key('Escape', 'Escape'); drop('last.bmp')"),
+            ('a drop as the run ends after ESC', 'a.bmp',
+             "atEnd('a.bmp', () => drop('last.bmp')); key('Escape', 'Escape')"),
+            ("a drop as a bad file's run ends", None, "atEnd('bad.bmp', () => drop('last.bmp')); drop('bad.bmp')"),
+        ]
+        for what, running, case in cases:
+            with self.subTest(what):
+                self.open()
+                self.js(self.PROBES, files)
+                self.page_errors()
+                if running:
+                    self.js("probes.drop(arguments[0])", running)
+                    self.wait_for(lambda: 'Load image [/home/%s]' % running in self.transcript() and
+                                  'Press any key' in self.console())
+                    self.press(' ')
+                    self.wait_for(self.in_graphics)
+                self.browser.execute_async_script("""
+                    const done = arguments[0];
+                    const {drop, key, atStart, atEnd, started, hold, release} = probes;
+                    atStart('last.bmp', () => key('Space', ' '));
+                    (async () => { %s; await started('last.bmp'); })().then(done);""" % case)
+                errors = []
+                self.wait_for(lambda: errors.extend(self.page_errors()) or errors or self.in_graphics())
+                self.assertEqual(errors, [])
+                loads = [line for line in self.transcript().split('\n') if line.startswith('Load image')]
+                self.assertEqual(loads, ['Load image [/home/last.bmp].'])
+                self.assertIn('running on last.bmp', self.hint())
+                self.press(Keys.ESCAPE)
+                self.wait_for(self.ended)
+                self.assertIn('Thanks for trying it.', self.console())
+                self.assertIn('has ended on last.bmp', self.hint())
+                self.assertEqual(self.page_errors(), [])
 
     def test_screen_is_four_by_three_in_whole_pixels(self):
         # The help screen's rows of text, smoothed, then mode 13h in sharp
