@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -138,5 +139,37 @@ TEST(Settings, ReadmeTableAndHelpNameTheSameSettingsWithTheSameValues)
         EXPECT_TRUE(in_readme.count(name)) << name << " is in --help but not in README";
 }
 
-} // namespace
+// README's Keys table and --help name the same keys in the same order: the
+// program's, then the displays' (F1 among them).
+TEST(Settings, ReadmeKeysTableAndHelpNameTheSameKeys)
+{
+    const RunResult help = run_program({"--help"}, "", {});
+    ASSERT_EQ(help.status, 0);
+    std::vector<std::string> in_help;
+    std::istringstream lines(help.out);
+    bool keys = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "Keys:" || line == "Keys of the displays:")
+            keys = true;
+        else if (line.empty() || line[0] != ' ')
+            keys = false;
+        else if (keys)
+            in_help.push_back(std::regex_replace(line.substr(1, 12), std::regex(" +$"), ""));
+    }
+    std::ifstream readme(QUILVEN_SOURCE_DIR "/README.md");
+    std::vector<std::string> in_readme;
+    bool table = false;
+    const std::regex row("^\\| ([^|]+?) \\| .+ \\|$");
+    for (std::string line; std::getline(readme, line);) {
+        if (line.starts_with("## "))
+            table = line == "## Keys";
+        std::smatch cells;
+        if (table && std::regex_match(line, cells, row) && cells[1] != "key")
+            in_readme.push_back(cells[1]);
+    }
+    EXPECT_EQ(in_readme, in_help);
+    ASSERT_FALSE(in_help.empty());
+    EXPECT_EQ(in_help.back(), "F1");
+}
 
+} // namespace

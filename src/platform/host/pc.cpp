@@ -49,6 +49,8 @@ void PC::hold_last_text()
 
 bool PC::frame_end(int wait_ms)
 {
+    if (wait_ms > 0) // only a poll in text mode waits: the start prompt's
+        scanout.waiting_for_key();
     scanout.frame_end();
     pit::raise_due_ticks(); // where the timer has no thread of its own
     return video->turn(wait_ms);
