@@ -7,10 +7,10 @@
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "help_keys.h"
 #include "platform/host/settings.h"
 #include "run_program.h"
 
@@ -143,19 +143,9 @@ TEST(Settings, ReadmeTableAndHelpNameTheSameSettingsWithTheSameValues)
 // program's, then the displays' (F1 among them).
 TEST(Settings, ReadmeKeysTableAndHelpNameTheSameKeys)
 {
-    const RunResult help = run_program({"--help"}, "", {});
-    ASSERT_EQ(help.status, 0);
     std::vector<std::string> in_help;
-    std::istringstream lines(help.out);
-    bool keys = false;
-    for (std::string line; std::getline(lines, line);) {
-        if (line == "Keys:" || line == "Keys of the displays:")
-            keys = true;
-        else if (line.empty() || line[0] != ' ')
-            keys = false;
-        else if (keys)
-            in_help.push_back(std::regex_replace(line.substr(1, 12), std::regex(" +$"), ""));
-    }
+    for (const std::string &line : help_key_lines())
+        in_help.push_back(keys_of(line));
     std::ifstream readme(QUILVEN_SOURCE_DIR "/README.md");
     std::vector<std::string> in_readme;
     bool table = false;

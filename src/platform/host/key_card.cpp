@@ -12,7 +12,6 @@ namespace {
 std::atomic<bool> shown{false};
 
 constexpr int CARD_COLUMNS = vga::TEXT_COLUMNS;
-constexpr uint32_t HEADING_INK = 0xFFFFFFFFu;
 
 CardRow plain(const std::string &text, char style = CARD_PLAIN)
 {
@@ -142,7 +141,7 @@ void card_to_rgb(const ScreenCopy &copy, const ConsoleFont &font, uint32_t *pixe
             for (size_t c = 0; c < row.text.size(); ++c) {
                 const uint8_t bits = font.glyph(static_cast<unsigned char>(row.text[c]))[y];
                 const bool marked = row.style[c] == CARD_MARKED;
-                const uint32_t ink = marked ? TEXT_PAPER : row.style[c] == CARD_HEADING ? HEADING_INK : TEXT_INK;
+                const uint32_t ink = marked ? TEXT_PAPER : TEXT_INK;
                 for (int x = 0; x < ConsoleFont::WIDTH; ++x) {
                     uint32_t &pixel = out[c * ConsoleFont::WIDTH + x];
                     if (bits & (0x80 >> x))

@@ -37,6 +37,6 @@ std::vector<CardRow> key_card(const ScreenCopy &copy);
 // page: the screen at the text screen's width (mode 13h doubled to 640 x
 // 400, the text screen as it is) darkened to a quarter, and the card's rows
 // over it in the middle in the console font, in the text screen's light
-// grey, the heading white, the marked keys dark on light.
+// grey, the marked keys dark on light.
 Size card_picture_size(const ScreenCopy &copy);
 void card_to_rgb(const ScreenCopy &copy, const ConsoleFont &font, uint32_t *pixels, int pitch);
