@@ -208,18 +208,21 @@ function makeKeyButtons() {
       continue;
     const row = document.createElement('div');
     row.className = 'key-row';
+    const keysBox = document.createElement('span');
+    keysBox.className = 'keys';
     for (const name of buttons) {
       const button = keyButton(name, () => tapKey(keyEvent(name)));
       button.dataset.key = name;
-      row.append(button);
+      keysBox.append(button);
     }
+    row.append(keysBox);
     if (effect.includes('Ctrl:')) {
       const ctrl = keyButton('Ctrl', () => {
         ctrlHeld = !ctrlHeld;
         touchKeys.querySelectorAll('.ctrl').forEach((button) => button.classList.toggle('held', ctrlHeld));
       });
       ctrl.className = 'ctrl';
-      row.append(ctrl);
+      keysBox.append(ctrl);
     }
     const text = document.createElement('span');
     text.textContent = effect;
