@@ -282,12 +282,19 @@ bool TerminalDisplay::show(const ScreenCopy &copy, bool last)
         fit();
     if (!card) {
         picture_->draw(copy, out_);
-    } else if (!card_drawn_ || key_card(copy) != card_) {
-        if (choice_.kind != TerminalKind::BLOCKS) {
-            fit(); // the status line again after the clear
-            out_ += CLEAR_IMAGES;
+    } else {
+        const std::vector<CardRow> rows = key_card(copy);
+        if (card_drawn_ && rows.size() != card_.size())
+            fit(); // a card of another height: the picture under it anew
+        if (!card_drawn_ || rows != card_) {
+            if (choice_.kind != TerminalKind::BLOCKS) {
+                fit(); // the status line again after the clear
+                out_ += CLEAR_IMAGES;
+            } else if (!card_drawn_) {
+                picture_->draw(copy, out_); // the picture the card stands over, whole after a fit
+            }
+            draw_card(copy, out_, std::max(1, terminal_size(choice_.size).rows - 1));
         }
-        draw_card(copy, out_, std::max(1, terminal_size(choice_.size).rows - 1));
     }
     status_.draw(copy.title, slow_ ? copy.title + " - slow link: a smaller picture" : copy.title, out_);
     if (out_.size() == sizeof BEGIN_FRAME - 1)
