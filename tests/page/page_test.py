@@ -561,13 +561,14 @@ class Page(unittest.TestCase):
 
     def test_f1_shows_the_key_card_and_the_screenshot_stays_the_programs(self):
         # F1 is the page's, never the browser's help: its event is cancelled,
-        # and it reaches the program as no key (the title's method, filter and
+        # during the run and after it, and it reaches the program as no key (the title's method, filter and
         # pace stay). Over the help screen, then over the picture with the keys
         # in force marked; the saved screenshot is the picture alone; F1 again
         # gives the picture back.
+        cancelled_f1 = """
+            return document.dispatchEvent(new KeyboardEvent('keydown', {code: 'F1', key: 'F1', cancelable: true}));"""
         self.open()
-        self.assertFalse(self.js("""
-            return document.dispatchEvent(new KeyboardEvent('keydown', {code: 'F1', key: 'F1', cancelable: true}));"""))
+        self.assertFalse(self.js(cancelled_f1))
         self.card_shown(' quilven: all keys', [])
         self.press(Keys.F1)
         self.wait_for(lambda: self.canvas_text() == text_rows(self.console()))
@@ -591,6 +592,7 @@ class Page(unittest.TestCase):
         self.assertSameView(self.canvas_settled(), picture, 'F1 again')
         self.press(Keys.ESCAPE)
         self.wait_for(self.ended)
+        self.assertFalse(self.js(cancelled_f1), 'the run has ended: F1 is still not the browser\'s')
 
     def tap(self, key):
         """Taps the key's button under the canvas, as a finger does: a touch at its middle."""
