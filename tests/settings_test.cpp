@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "help_keys.h"
 #include "platform/host/settings.h"
 #include "run_program.h"
 
@@ -143,5 +144,27 @@ TEST(Settings, ReadmeTableAndHelpNameTheSameSettingsWithTheSameValues)
         EXPECT_TRUE(in_readme.count(name)) << name << " is in --help but not in README";
 }
 
-} // namespace
+// README's Keys table and --help name the same keys in the same order: the
+// program's, then the displays' (F1 among them).
+TEST(Settings, ReadmeKeysTableAndHelpNameTheSameKeys)
+{
+    std::vector<std::string> in_help;
+    for (const std::string &line : help_key_lines())
+        in_help.push_back(keys_of(line));
+    std::ifstream readme(QUILVEN_SOURCE_DIR "/README.md");
+    std::vector<std::string> in_readme;
+    bool table = false;
+    const std::regex row("^\\| ([^|]+?) \\| .+ \\|$");
+    for (std::string line; std::getline(readme, line);) {
+        if (line.starts_with("## "))
+            table = line == "## Keys";
+        std::smatch cells;
+        if (table && std::regex_match(line, cells, row) && cells[1] != "key")
+            in_readme.push_back(cells[1]);
+    }
+    EXPECT_EQ(in_readme, in_help);
+    ASSERT_FALSE(in_help.empty());
+    EXPECT_EQ(in_help.back(), "F1");
+}
 
+} // namespace

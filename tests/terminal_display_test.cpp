@@ -13,10 +13,13 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "help_keys.h"
 #include "png_reader.h"
 #include "pty_session.h"
 #include "run_program.h"
@@ -535,6 +538,96 @@ TEST(TerminalDisplay, InTmuxByDefaultWithoutDisplay)
     EXPECT_NE(closing.find("Psst. Testing out"), std::string::npos) << closing;
     const std::string all = pane.text_with_history();
     EXPECT_EQ(count_of(all, NO_DISPLAY_NOTE), 1) << all;
+}
+
+// The key card in tmux, as a user meets it: at the start prompt the pane's
+// title says how to get it and F1 shows it on a screen of its own, F1 again
+// gives back the help screen as it was; over the picture it is text cells,
+// every key as --help lists it, the keys in force in reverse video, what is
+// in force in words; it follows a key; F1 goes to no one else (the title
+// keeps its method, filter and pace); F1 again brings the picture back. The
+// screenshot is a run's without F1.
+TEST(TerminalDisplay, F1ShowsTheKeyCardInTmux)
+{
+    const std::string shot = temp_path("card.png");
+    TmuxPane pane({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QUILVEN_VIDEO=terminal", "QUILVEN_TERMINAL=blocks",
+                   "COLORTERM=truecolor", "QUILVEN_ASPECT=off", "QUILVEN_SLOW_LINK=whole", "QUILVEN_SCREENSHOT=" + shot,
+                   QUILVEN_BINARY, SAMPLE},
+                  320, 101);
+    const auto wait_for = [&](const std::function<bool(const std::string &)> &shown) {
+        std::string text = pane.text();
+        for (int tries = 0; tries < 300 && !shown(text); ++tries) {
+            pause_ms(100);
+            text = pane.text();
+        }
+        EXPECT_TRUE(shown(text)) << text;
+        return text;
+    };
+    const auto has = [](const std::string &part) {
+        return [part](const std::string &text) { return text.find(part) != std::string::npos; };
+    };
+    const std::vector<std::string> key_lines = help_key_lines();
+    ASSERT_EQ(key_lines.size(), 18u);
+    const auto whole_card = [&](const std::string &text) {
+        return std::all_of(key_lines.begin(), key_lines.end(),
+                           [&](const std::string &line) { return text.find(line) != std::string::npos; });
+    };
+    const auto reversed = [&] {
+        std::string marked;
+        const std::string capture = pane.capture();
+        for (size_t at = capture.find("\033[7m"); at != std::string::npos; at = capture.find("\033[7m", at + 1))
+            marked += capture[at + 4];
+        return marked;
+    };
+
+    const std::string prompt = wait_for(has(START_PROMPT));
+    std::string prompt_title = pane.query("#{pane_title}");
+    for (int tries = 0; tries < 100 && prompt_title != "quilven (F1: all keys)"; ++tries) {
+        pause_ms(50); // the display's next refresh
+        prompt_title = pane.query("#{pane_title}");
+    }
+    EXPECT_EQ(prompt_title, "quilven (F1: all keys)");
+    pane.send_keys({"F1"});
+    wait_for(whole_card);
+    EXPECT_EQ(pane.query("#{alternate_on}"), "1");
+    EXPECT_EQ(reversed(), ""); // nothing in force before the loop runs
+    pane.send_keys({"F1"});
+    EXPECT_EQ(wait_for([&](const std::string &text) { return text == prompt; }), prompt);
+    EXPECT_EQ(pane.query("#{alternate_on}"), "0");
+
+    pane.send_keys({"x"});
+    pause_ms(500);
+    pane.send_keys({"y"});
+    pause_ms(1500); // a second's title
+    pane.send_keys({"F1"});
+    wait_for([&](const std::string &text) {
+        return whole_card(text) && text.find(" quilven: all keys (marked: in force now)") != std::string::npos &&
+               text.find(" Now: I fixed point, grayscale, no filter, pace off, scale 1.00, no spin") !=
+                   std::string::npos;
+    });
+    EXPECT_EQ(reversed(), "IGN");
+    pane.send_keys({"c"});
+    pane.send_keys({"b"});
+    wait_for(has(" Now: I fixed point, colour, colour bilinear, pace off, scale 1.00, no spin"));
+    EXPECT_EQ(reversed(), "ICB");
+    pause_ms(1200);
+    const std::string title = pane.query("#{pane_title}");
+    EXPECT_TRUE(std::regex_match(title, std::regex("quilven - I fixed point, colour bilinear, [0-9 ]+ fps, pace off")))
+        << title;
+    pane.send_keys({"F1"});
+    wait_for([&](const std::string &text) { return text.find("quilven: all keys") == std::string::npos; });
+    pause_ms(300);
+    TerminalScreen shown(320, 101);
+    shown.feed(pane.capture());
+    const Picture picture = coloured_part(shown.half_block_pixels(), 320);
+
+    pane.send_keys({"Escape"});
+    ASSERT_EQ(pane.wait_exit(), 1) << pane.text();
+    EXPECT_TRUE(same_picture(picture, screenshot(shot), 0, true));
+    const std::string plain_shot = temp_path("card-plain.png");
+    ASSERT_EQ(run_program({SAMPLE}, "xycb\033", {"QUILVEN_VIDEO=none", "QUILVEN_SCREENSHOT=" + plain_shot}).status,
+              1);
+    EXPECT_TRUE(same_picture(screenshot(shot), screenshot(plain_shot), 0, true));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/key_card.h"
 #include "platform/services/keyboard.h"
 #include "platform/host/stdin/stdin_keys.h"
 
@@ -49,8 +50,8 @@ TEST(TerminalKeys, SequencesBecomePcCodes)
         {"\033[A\033[B\033[D\033[C", {0, 72, 0, 80, 0, 75, 0, 77}},
         {"\033OA\033OD", {0, 72, 0, 75}},
         {"\033[1;5A\033[1;5B\033[1;5D\033[1;5C", {0, 141, 0, 145, 0, 115, 0, 116}},
-        {"\033OP\033OS\033[15~\033[21~", {0, 59, 0, 62, 0, 63, 0, 68}},
-        {"\033[[A\033[[E", {0, 59, 0, 63}},
+        {"\033OQ\033OS\033[15~\033[21~", {0, 60, 0, 62, 0, 63, 0, 68}},
+        {"\033[[B\033[[E", {0, 60, 0, 63}},
         {"\033[H\033[F\033[2~\033[3~\033[5~\033[6~", {0, 71, 0, 79, 0, 82, 0, 83, 0, 73, 0, 81}},
         {"\033[23~\033[24~x", {0, 133, 0, 134, 'x'}}, // F11, F12
         {"\033[99~\033[5Zx", {'x'}},                  // no PC key: consumed whole
@@ -67,6 +68,19 @@ TEST(TerminalKeys, SequencesBecomePcCodes)
         translate_terminal_keys(input, true);
         EXPECT_FALSE(input.unfinished()) << c.bytes;
         EXPECT_EQ(drain(), c.codes) << "input " << testing::PrintToString(std::string(c.bytes));
+    }
+}
+
+// F1, however the terminal sends it, is the displays' key: each shows or
+// hides the key card, and none reaches the buffer (no 0 and 59).
+TEST(TerminalKeys, F1ShowsAndHidesTheKeyCardAndQueuesNothing)
+{
+    for (const char *f1 : {"\033OP", "\033[11~", "\033[[A", "\033[1;2P"}) {
+        const bool before = key_card_shown();
+        TerminalInput input{std::string("a") + f1 + "b"};
+        translate_terminal_keys(input, true);
+        EXPECT_EQ(drain(), (std::vector<int>{'a', 'b'})) << testing::PrintToString(std::string(f1));
+        EXPECT_EQ(key_card_shown(), !before) << testing::PrintToString(std::string(f1));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/key_card.h"
 #include "platform/machine/key_queue.h"
 #include "platform/services/keyboard.h"
 #include "platform/host/keys/window_keys.h"
@@ -52,7 +53,6 @@ TEST(WindowKeys, KeyPressesGiveThePcCodes)
         {"Ctrl+Left", key(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL), {0, 115}},
         {"Ctrl+Right", key(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LCTRL), {0, 116}},
         {"Shift+Up", key(SDL_SCANCODE_UP, SDLK_UP, KMOD_LSHIFT), {0, 72}},
-        {"F1", key(SDL_SCANCODE_F1, SDLK_F1), {0, 59}},
         {"F5", key(SDL_SCANCODE_F5, SDLK_F5), {0, 63}},
         {"F10", key(SDL_SCANCODE_F10, SDLK_F10), {0, 68}},
         {"Shift+F1", key(SDL_SCANCODE_F1, SDLK_F1, KMOD_LSHIFT), {0, 84}},
@@ -83,6 +83,25 @@ TEST(WindowKeys, KeyPressesGiveThePcCodes)
         keys.key_down(c.key);
         EXPECT_EQ(queued(), c.codes) << c.name;
     }
+}
+
+// F1 is the displays' key: it shows the key card and hides it again, and
+// the loop never reads it (no 0 and 59 in the buffer). With Shift, Ctrl or
+// Alt it is the PC's key as before.
+TEST(WindowKeys, F1ShowsAndHidesTheKeyCardAndQueuesNothing)
+{
+    WindowKeys keys;
+    const bool before = key_card_shown();
+    keys.key_down(key(SDL_SCANCODE_F1, SDLK_F1));
+    EXPECT_EQ(queued(), std::vector<int>{});
+    EXPECT_EQ(key_card_shown(), !before);
+    keys.key_down(key(SDL_SCANCODE_F1, SDLK_F1));
+    EXPECT_EQ(queued(), std::vector<int>{});
+    EXPECT_EQ(key_card_shown(), before);
+    keys.key_down(key(SDL_SCANCODE_F1, SDLK_F1, KMOD_LSHIFT));
+    keys.key_down(key(SDL_SCANCODE_F1, SDLK_F1, KMOD_LCTRL));
+    EXPECT_EQ(queued(), (std::vector<int>{0, 84, 0, 94}));
+    EXPECT_EQ(key_card_shown(), before);
 }
 
 TEST(WindowKeys, TextGivesItsAsciiCodesAsTyped)

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bmp_writer.h"
+#include "help_keys.h"
 #include "platform/host/console_font.h"
 #include "live_program.h"
 #include "png_reader.h"
@@ -351,8 +352,10 @@ TEST_F(Window, FullscreenLetterboxesAndAltEnterToggles)
 // cell: the ink at the middle of each of its 8 x 16 pixels (where the
 // smoothing to the window's size takes less than half from a neighbour)
 // against the glyphs of the console font; '?' for a cell that is none of
-// them.
-std::vector<std::string> text_shown(const ScreenCapture &screen, const Picture &p, int rows)
+// them. With marked given, a cell whose glyph shows dark on light counts
+// too, and marked gets 'm' for it (' ' for the others).
+std::vector<std::string> text_shown(const ScreenCapture &screen, const Picture &p, int rows,
+                                    std::vector<std::string> *marked = nullptr)
 {
     const ConsoleFont &font = console_font();
     std::vector<std::string> text;
@@ -367,11 +370,21 @@ std::vector<std::string> text_shown(const ScreenCapture &screen, const Picture &
                     if (rgb[0] > 0x55 && rgb[1] > 0x55 && rgb[2] > 0x55)
                         seen[y] |= 0x80 >> x;
                 }
-            char c = '?';
-            for (int a = ' '; a < 127; ++a)
+            ConsoleFont::Glyph inverse = seen;
+            for (uint8_t &bits : inverse)
+                bits = static_cast<uint8_t>(~bits);
+            char c = '?', mark = ' ';
+            for (int a = ' '; a < 127; ++a) {
                 if (font.glyph(static_cast<unsigned char>(a)) == seen)
                     c = static_cast<char>(a);
+                else if (marked && a != ' ' && font.glyph(static_cast<unsigned char>(a)) == inverse)
+                    c = static_cast<char>(a), mark = 'm';
+            }
             line += c;
+            if (marked) {
+                marked->resize(static_cast<size_t>(row) + 1);
+                marked->back() += mark;
+            }
         }
         text.push_back(line);
     }
@@ -491,6 +504,123 @@ TEST_F(Window, WithoutATerminalALoadErrorStaysUntilAKey)
     x.key(window, "space");
     EXPECT_EQ(program.wait(TIMEOUT_S), 2);
     EXPECT_EQ(program.out(), out);
+}
+
+// The key card as the window shows it: its rows from the heading on, read
+// from the screen until they are the rows want (a slow machine takes its
+// time), and which characters are marked (dark on light).
+struct CardShown {
+    std::vector<std::string> rows, marked;
+};
+
+CardShown card_shown(const XServer &x, const Picture &p, int text_rows, const std::vector<std::string> &want)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
+    for (;;) {
+        CardShown card;
+        const std::vector<std::string> text = text_shown(x.capture(), p, text_rows, &card.marked);
+        const auto top = std::find_if(text.begin(), text.end(),
+                                      [](const std::string &row) { return row.starts_with(" quilven: all keys"); });
+        const auto from = static_cast<size_t>(top - text.begin());
+        card.rows.assign(top, text.end());
+        card.marked.erase(card.marked.begin(), card.marked.begin() + static_cast<std::ptrdiff_t>(from));
+        card.rows.resize(want.size());
+        card.marked.resize(want.size());
+        if (card.rows == want || Clock::now() > deadline) {
+            for (size_t row = 0; row < want.size(); ++row)
+                EXPECT_EQ(card.rows[row], want[row]) << "card row " << row;
+            return card;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
+// What a card row marks: the row's keys that are among keys, each where
+// --help puts it in the row's keys column.
+std::string marks_at(const std::string &row, const std::vector<std::string> &keys)
+{
+    std::string marks(row.size(), ' ');
+    const std::string column = keys_of(row);
+    for (size_t at = 0; at < column.size();) {
+        const size_t end = std::min(column.find(", ", at), column.size());
+        if (std::find(keys.begin(), keys.end(), column.substr(at, end - at)) != keys.end())
+            marks.replace(1 + at, end - at, end - at, 'm');
+        at = end + 2;
+    }
+    return marks;
+}
+
+// F1 shows the key card over the picture: the heading, every key as --help
+// lists it, and what is in force in words, the keys in force marked; it
+// follows the keys (C, B, F). F1 reaches the loop as no key: the title
+// names the same method, filter and pace. F12 and QUILVEN_SCREENSHOT keep
+// the program's picture while the card is on; F1 again shows the picture
+// as before. At the start prompt the title says how to get the card, and
+// F1 shows it over the help screen.
+TEST_F(Window, F1ShowsTheKeyCardOverThePictureAndScreenshotsStayTheProgramsOwn)
+{
+    std::vector<std::string> key_lines = help_key_lines();
+    ASSERT_EQ(key_lines.size(), 18u);
+    for (std::string &line : key_lines)
+        line.resize(80, ' ');
+    const auto card_rows = [&](const std::string &heading, const std::vector<std::string> &now) {
+        std::vector<std::string> rows{heading + std::string(80 - heading.size(), ' ')};
+        rows.insert(rows.end(), key_lines.begin(), key_lines.end());
+        if (!now.empty())
+            rows.push_back(std::string(80, ' '));
+        for (const std::string &line : now)
+            rows.push_back(line + std::string(80 - line.size(), ' '));
+        return rows;
+    };
+
+    XServer x(1280, 1024);
+    auto program = start(x, {}, false);
+    const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
+    EXPECT_EQ(x.wait_for_title(window, "quilven (", TIMEOUT_S), "quilven (F1: all keys)");
+    const WindowGeometry g = x.geometry(window);
+    const Picture picture{g.x, g.y, g.width, g.height};
+    x.key(window, "F1");
+    // Over the help screen, kept rows and all: no marks before the loop runs.
+    const CardShown at_prompt = card_shown(x, picture, 26, card_rows(" quilven: all keys", {}));
+    for (const std::string &row : at_prompt.marked)
+        EXPECT_EQ(row, std::string(80, ' '));
+    x.key(window, "F1");
+    program->type("x");
+    const std::string title = x.wait_for_title(window, "quilven - ", TIMEOUT_S);
+    x.key(window, "y");
+    capture_still_picture(x, picture);
+
+    x.key(window, "F1");
+    const std::string heading = " quilven: all keys (marked: in force now)";
+    CardShown card = card_shown(x, picture, 25,
+                                card_rows(heading, {" Now: I fixed point, grayscale, no filter, pace off, scale 1.00, no spin"}));
+    for (size_t row = 0; row < key_lines.size(); ++row)
+        EXPECT_EQ(card.marked[row + 1], marks_at(key_lines[row], {"I", "G", "N"})) << key_lines[row];
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // a second's title with the card on
+    const std::regex same_view("quilven - I fixed point, no filter, [0-9 ]+ fps, pace off");
+    EXPECT_TRUE(std::regex_match(title, same_view)) << title;
+    EXPECT_TRUE(std::regex_match(x.name(window), same_view)) << x.name(window);
+    x.key(window, "F12");
+    expect_known_pixels(wait_for_png(folder_ + "/quilven-0000.png"), "F12 with the card on");
+
+    x.key(window, "c");
+    x.key(window, "b");
+    x.key(window, "f");
+    card = card_shown(x, picture, 25,
+                      card_rows(heading, {" Now: F floating point, colour, colour bilinear, pace off, scale 1.00, no spin"}));
+    for (size_t row = 0; row < key_lines.size(); ++row)
+        EXPECT_EQ(card.marked[row + 1], marks_at(key_lines[row], {"F", "C", "B"})) << key_lines[row];
+    x.key(window, "F1");
+    x.key(window, "i");
+    x.key(window, "n");
+    x.key(window, "g");
+    capture_still_picture(x, picture); // the picture as before, the card gone
+    x.key(window, "F1");
+    card_shown(x, picture, 25,
+               card_rows(heading, {" Now: I fixed point, grayscale, no filter, pace off, scale 1.00, no spin"}));
+    x.key(window, "Escape");
+    expect_normal_end(*program);
+    expect_known_pixels(read_png(folder_ + "/last.png"), "QUILVEN_SCREENSHOT with the card on");
 }
 
 // The free-memory and free-stack figures differ from run to run.

@@ -3,7 +3,8 @@
 // animation frame (mode 13h, or the text screen as the window shows it) and
 // its title as the tab's, the console text beside it, a hint line that says
 // how the run stands, and hands the page's keys to the program, which
-// translates them to PC codes as its window does.
+// translates them to PC codes as its window does. On a touch screen or in a
+// narrow window the key card is buttons under the canvas that press the keys.
 'use strict';
 
 const canvas = document.getElementById('screen');
@@ -15,6 +16,9 @@ const restartButton = document.getElementById('restart');
 const fileInput = document.getElementById('file');
 const notes = document.getElementById('notes');
 const hint = document.getElementById('hint');
+const touchKeys = document.getElementById('touch-keys');
+// Where the keys are buttons under the canvas, which fills the width (page.css).
+const touchLayout = matchMedia('(pointer: coarse), (max-width: 720px)');
 
 const SAMPLE = 'samples/astronaut.bmp'; // as make run names it; the page's folder is /
 const ESCAPE_CLEAR = '\x1b[H\x1b[2J'; // a text mode set clears the screen
@@ -69,7 +73,8 @@ function takeScreen() {
     document.title = program.UTF8ToString(program._page_title());
   }
   graphics = program._page_mode() === 0x13;
-  canvas.classList.toggle('text', !graphics);
+  canvas.classList.toggle('text', !graphics || program._page_card() !== 0); // the card is text
+  showKeysInForce(program.UTF8ToString(program._page_keys_in_force()));
   pictured = pictured || graphics;
   screenshotButton.disabled = !graphics && !lastShot;
 }
@@ -84,6 +89,12 @@ function refresh() {
 // in fullscreen, has room for.
 function fit() {
   const full = document.fullscreenElement === monitor;
+  if (!full && touchLayout.matches) { // the whole width, whatever multiple that is
+    const width = document.documentElement.clientWidth;
+    canvas.style.width = width + 'px';
+    canvas.style.height = width * 3 / 4 + 'px';
+    return;
+  }
   const room = full ? [monitor.clientWidth, monitor.clientHeight] : [innerWidth - 32, innerHeight - 80];
   const scale = Math.max(1, Math.min(Math.floor(room[0] / 320), Math.floor(room[1] / 240)));
   canvas.style.width = 320 * scale + 'px';
@@ -102,7 +113,7 @@ function showHint(state) {
   const name = picture ? picture.name : SAMPLE.slice(SAMPLE.lastIndexOf('/') + 1);
   const drop = 'drop an 8-bit BMP on the page to run quilven on your own picture.';
   hint.textContent = {
-    running: 'quilven is running on ' + name + '. Press a key on the page; ' + drop,
+    running: 'quilven is running on ' + name + '. Press a key on the page (F1: all keys); ' + drop,
     ended: 'quilven has ended on ' + name + '. Run it again, or ' + drop,
     failed: 'quilven could not run on ' + name + ' (the text says why): ' + drop,
   }[state];
@@ -129,6 +140,8 @@ const MOD_SHIFT = 0x0001, MOD_CTRL = 0x0040, MOD_ALT = 0x0100, MOD_NUM = 0x1000;
 function onKeyDown(event) {
   if (event.code === 'F12')
     return; // the browser's own
+  if (event.code === 'F1')
+    event.preventDefault(); // the key card's, never the browser's help
   if ((event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey) {
     toggleFullscreen();
     event.preventDefault();
@@ -162,6 +175,88 @@ function giveKey(module, key) {
     module._page_key_down(key.usage, key.sym, key.mod);
   if (key.text)
     module._page_text(key.text);
+}
+
+// ---- The key card as buttons ------------------------------------------------
+
+// The key events a key of the card's stands for; none for F12, which stays
+// the browser's (the page's button saves the screen).
+function keyEvent(name) {
+  if (/^[A-Z]$/.test(name))
+    return {code: 'Key' + name, key: name.toLowerCase()};
+  const named = {
+    ESC: {code: 'Escape', key: 'Escape'}, Backspace: {code: 'Backspace', key: 'Backspace'},
+    Left: {code: 'ArrowLeft', key: 'ArrowLeft'}, Right: {code: 'ArrowRight', key: 'ArrowRight'},
+    Up: {code: 'ArrowUp', key: 'ArrowUp'}, Down: {code: 'ArrowDown', key: 'ArrowDown'},
+    'Alt+Enter': {code: 'Enter', key: 'Enter', altKey: true}, F1: {code: 'F1', key: 'F1'},
+  };
+  return named[name];
+}
+
+let ctrlHeld = false; // the Ctrl button, for the next key tapped
+
+// A tap is the key pressed and let go, as the keyboard's events come.
+function tapKey(event) {
+  const init = Object.assign({bubbles: true, cancelable: true, ctrlKey: ctrlHeld}, event);
+  document.dispatchEvent(new KeyboardEvent('keydown', init));
+  document.dispatchEvent(new KeyboardEvent('keyup', init));
+  ctrlHeld = false;
+  touchKeys.querySelectorAll('.ctrl').forEach((button) => button.classList.remove('held'));
+}
+
+function keyButton(label, onTap) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.textContent = label;
+  button.addEventListener('click', onTap);
+  return button;
+}
+
+// The card's rows (the program's table of keys), each its keys' buttons and
+// what they do; Ctrl beside the keys it speeds up.
+function makeKeyButtons() {
+  for (const line of program.UTF8ToString(program._page_key_rows()).split('\n')) {
+    const [keys, effect] = line.split('\t');
+    const buttons = keys ? keys.split(', ').filter((name) => keyEvent(name)) : [];
+    if (!buttons.length)
+      continue;
+    const row = document.createElement('div');
+    row.className = 'key-row';
+    const keysBox = document.createElement('span');
+    keysBox.className = 'keys';
+    for (const name of buttons) {
+      const button = keyButton(name, () => tapKey(keyEvent(name)));
+      button.dataset.key = name;
+      keysBox.append(button);
+    }
+    row.append(keysBox);
+    if (effect.includes('Ctrl:')) {
+      const ctrl = keyButton('Ctrl', () => {
+        ctrlHeld = !ctrlHeld;
+        touchKeys.querySelectorAll('.ctrl').forEach((button) => button.classList.toggle('held', ctrlHeld));
+      });
+      ctrl.className = 'ctrl';
+      keysBox.append(ctrl);
+    }
+    const text = document.createElement('span');
+    text.textContent = effect;
+    row.append(text);
+    touchKeys.append(row);
+  }
+}
+
+let keysMarked = null; // the keys the buttons show in force
+
+// The keys whose choice is in force marked, as the card marks them.
+function showKeysInForce(keys) {
+  if (!touchKeys.firstChild)
+    makeKeyButtons();
+  if (keys === keysMarked)
+    return;
+  keysMarked = keys;
+  const marked = new Set(keys.split(' '));
+  touchKeys.querySelectorAll('button[data-key]').forEach((button) =>
+    button.classList.toggle('in-force', marked.has(button.dataset.key)));
 }
 
 // ---- Running the program -------------------------------------------------------
@@ -270,6 +365,7 @@ document.addEventListener('drop', (event) => {
     runOn(event.dataTransfer.files[0]);
 });
 addEventListener('resize', fit);
+touchLayout.addEventListener('change', fit);
 document.addEventListener('fullscreenchange', fit);
 
 fit();

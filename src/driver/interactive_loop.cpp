@@ -1,6 +1,7 @@
 #include "driver/interactive_loop.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -13,8 +14,33 @@
 #include "platform/services/pace_setting.h"
 #include "platform/services/scan_codes.h"
 #include "platform/services/title.h"
+#include "platform/services/view_keys.h"
 
 namespace {
+
+const char *pace_name(const ViewState &view)
+{
+    return view.pace == PACE_OFF       ? "pace off"
+           : view.pace == PACE_DISPLAY ? "paced to the display"
+                                       : "paced to the 486";
+}
+
+// What is in force, for a display's key card: said at the start and after
+// each key, the only times it changes.
+void show_view_keys(const ViewState &view)
+{
+    const double degrees = static_cast<double>(view.spin) * 180 / 3.14159265358979;
+    char figures[96];
+    if (view.spin == 0)
+        std::snprintf(figures, sizeof figures, "scale %.2f, no spin", static_cast<double>(view.scale));
+    else
+        std::snprintf(figures, sizeof figures, "scale %.2f, spin %.2f degrees a frame %s",
+                      static_cast<double>(view.scale), std::fabs(degrees),
+                      degrees < 0 ? "clockwise" : "anticlockwise");
+    const std::string words = std::string(method_name(view)) + ", " + (view.grayscale ? "grayscale" : "colour") +
+                              ", " + filter_name(view) + ", " + pace_name(view) + ", " + figures;
+    set_view_keys(keys_in_force(view).c_str(), words.c_str());
+}
 
 // At most one key a frame: one code, or 0 and the extended key's second code.
 void read_key(ViewState &view)
@@ -25,6 +51,7 @@ void read_key(ViewState &view)
         apply_extended_key(view, getch());
     else
         apply_key(view, code);
+    show_view_keys(view);
 }
 
 // The window's title: the method, the filter, the frame rate the pace ran
@@ -35,10 +62,7 @@ void show_title(const ViewState &view, int32_t paced, int32_t unpaced)
     std::string title = std::string(method_name(view)) + ", " + filter_name(view) + ", ";
     if (paced >= 0)
         title += grouped(paced) + " fps, ";
-    if (view.pace == PACE_OFF)
-        title += "pace off";
-    else
-        title += view.pace == PACE_DISPLAY ? "paced to the display" : "paced to the 486";
+    title += pace_name(view);
     if (paced < 0)
         title += "; counting from the change of pace";
     else if (view.pace != PACE_OFF)
@@ -77,6 +101,7 @@ MachineRates interactive_loop()
     setup_fps();
     show_colors();
     change_timer();
+    show_view_keys(view);
     FramePace pace;
     Measured second_setting = measured(view);
     bool setting_held = true;

@@ -59,7 +59,7 @@ bool answered_option(const char *argument)
     }
     if (std::strcmp(argument, "--help") != 0 && std::strcmp(argument, "-h") != 0)
         return false;
-    std::printf("%s%s%s%s", TITLE_LINE, OPTIONS_TEXT, KEYS_TEXT, settings_help());
+    std::printf("%s%s%s", TITLE_LINE, OPTIONS_TEXT, settings_help());
     std::printf("%s", EXIT_STATUS_TEXT);
     return true;
 }

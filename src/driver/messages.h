@@ -11,8 +11,8 @@ inline constexpr int TOOLS_VERSION_MINOR = 0;
 
 inline constexpr char USAGE_LINE[] = "Use: QUILVEN 'filename.bmp'\n";
 
-// quilven --help: the title line, these, the keys, the PC's settings and the
-// exit statuses.
+// quilven --help: the title line, these, the keys and the PC's settings
+// (platform/services/settings_help.h) and the exit statuses.
 inline constexpr char OPTIONS_TEXT[] =
     "Usage: quilven PICTURE.bmp\n"
     "  or:  quilven --help      (or -h) this text\n"
@@ -23,24 +23,6 @@ inline constexpr char OPTIONS_TEXT[] =
     "until ESC; after it, this machine's rates beside a 486's. The picture is an\n"
     "8-bit (256-colour) BMP, uncompressed or RLE8; a file named like an option is\n"
     "given with its folder, as in ./--help.\n\n";
-
-inline constexpr char KEYS_TEXT[] =
-    "Keys:\n"
-    " ESC          end the program\n"
-    " I, F, M      fixed-point, floating-point, mathematical method\n"
-    " W            draw nothing: the last picture stays (a filter compounds on it)\n"
-    " G, C         grayscale filters (index arithmetic), colour filters\n"
-    " N            no filter\n"
-    " B            bilinear (grayscale), bilinear through the blend table (colour)\n"
-    " T, A         trilinear (grayscale), accurate colour bilinear (colour)\n"
-    " H            ghosting filter (grayscale only)\n"
-    " Left, Right  spin faster to the left, to the right; Ctrl: eight times as much\n"
-    " Up, Down     scale the picture up, down; Ctrl: ten times as much\n"
-    " S, U         turn by an eighth of a turn and stop spinning\n"
-    " Y            still image at scale 1\n"
-    " Z            the standard setting of the closing text's frame rates\n"
-    " P            pace: off (unpaced), one frame per picture shown, the 486's rate\n"
-    " Backspace    nothing, whatever the help screen says (S, U and Y stop the spin)\n\n";
 
 inline constexpr char EXIT_STATUS_TEXT[] =
     "Exit status: 1 after ESC, 2 after a failure (with its message), 0 after --help\n"

@@ -1,5 +1,7 @@
 #include "driver/view_commands.h"
 
+#include <string>
+
 #include "filters/filters.h"
 #include "platform/services/pace_setting.h"
 #include "platform/services/scan_codes.h"
@@ -29,6 +31,10 @@ constexpr const char *FILTER_NAMES[][2] = {
     {"accurate colour bilinear", "grayscale trilinear"},
     {"no filter", "grayscale hyperlinear"}, // colour mode has no fourth filter
 };
+
+// The keys that chose them, as the key card names them.
+constexpr const char *METHOD_KEYS[] = {"I", "F", "M", "W"};
+constexpr const char *FILTER_KEYS[][2] = {{"N", "N"}, {"N", "N"}, {"B", "B"}, {"A", "T"}, {"H", "H"}};
 
 } // namespace
 
@@ -138,3 +144,9 @@ void filter_view(const ViewState &view) { filter_view(view, filter_path()); }
 
 const char *method_name(const ViewState &view) { return METHOD_NAMES[view.method]; }
 const char *filter_name(const ViewState &view) { return FILTER_NAMES[view.filter][view.grayscale]; }
+
+std::string keys_in_force(const ViewState &view)
+{
+    return std::string(METHOD_KEYS[view.method]) + (view.grayscale ? " G " : " C ") +
+           FILTER_KEYS[view.filter][view.grayscale];
+}

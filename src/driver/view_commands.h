@@ -1,5 +1,6 @@
 // The view state the frame loop starts with, and how keys and frames change it.
 #pragma once
+#include <string>
 
 #include "common/view_state.h"
 #include "filters/filters.h"
@@ -21,3 +22,6 @@ void filter_view(const ViewState &view, const FilterPath &path);
 // What they are called, for the window's title.
 const char *method_name(const ViewState &view);
 const char *filter_name(const ViewState &view);
+// The keys whose choice is in force, space apart: the method's, G or C,
+// and the filter's.
+std::string keys_in_force(const ViewState &view);

@@ -446,8 +446,9 @@ class Page(unittest.TestCase):
             bottom = self.js("return document.getElementById('screen').getBoundingClientRect().bottom")
             self.assertLessEqual(bottom, self.js('return innerHeight'), 'the canvas is below the fold')
             self.assertEqual(self.js('return scrollY'), 0)
-            self.assertEqual(self.title(), 'quilven')
+            self.assertEqual(self.title(), 'quilven (F1: all keys)')
             self.assertIn('running on astronaut.bmp', self.hint())
+            self.assertIn('F1: all keys', self.hint())
             self.press(' ')
             self.wait_for(self.in_graphics)
             self.press('z')
@@ -598,6 +599,161 @@ class Page(unittest.TestCase):
         self.wait_for(lambda: self.js('return document.fullscreenElement === null'))
         time.sleep(0.2)
         check(False, (320, 200), 'pixelated')
+
+    def help_key_lines(self):
+        """The key lines of the native program's --help: the program's keys, then the displays'."""
+        out = subprocess.run([NATIVE, '--help'], capture_output=True, text=True, check=True).stdout
+        lines, keys = [], False
+        for line in out.split('\n'):
+            keys = line in ('Keys:', 'Keys of the displays:') or (keys and line.startswith(' '))
+            if keys and line.startswith(' '):
+                lines.append(line)
+        self.assertEqual(len(lines), 18, out)
+        return lines
+
+    def screenshot_text(self):
+        """The text the canvas shows in a screenshot of the browser's window, cell by cell at the
+        middle of each of its pixels (the canvas is smoothed to its size, so a pixel there takes up to
+        a third from a neighbour), against the console font's glyphs; a cell that shows a glyph dark
+        on light is that glyph too, and marked ('m')."""
+        width, height, box, ratio = self.js("""
+            const screen = document.getElementById('screen');
+            const r = screen.getBoundingClientRect();
+            return [screen.width, screen.height, [r.x, r.y, r.width, r.height], devicePixelRatio];""")
+        if width != 640:
+            return [], []
+        shot = numpy.array(Image.open(io.BytesIO(self.browser.get_screenshot_as_png())).convert('RGB'))
+        x0, y0, w, h = (v * ratio for v in box)
+        glyphs = font_glyphs()
+        rows, marks = [], []
+        for row in range(height // 16):
+            line, marked = '', ''
+            for col in range(80):
+                glyph = bytearray(16)
+                for y in range(16):
+                    for x in range(8):
+                        sx = int(x0 + (col * 8 + x + 0.5) * w / width)
+                        sy = int(y0 + (row * 16 + y + 0.5) * h / height)
+                        if all(shot[sy, sx] > 0x62):  # light grey ink, even where smoothed toward dark
+                            glyph[y] |= 0x80 >> x
+                inverse = bytes(~b & 0xFF for b in glyph)
+                if bytes(glyph) in glyphs:
+                    line, marked = line + glyphs[bytes(glyph)], marked + ' '
+                elif inverse in glyphs and glyphs[inverse] != ' ':
+                    line, marked = line + glyphs[inverse], marked + 'm'
+                else:
+                    line, marked = line + '?', marked + ' '
+            rows.append(line)
+            marks.append(marked)
+        return rows, marks
+
+    def card_shown(self, heading, now):
+        """Waits for the key card on the canvas, as a screenshot shows it: its heading, every key as
+        --help lists it, and (with now) what is in force in words; its rows and their marks."""
+        want = [heading] + self.help_key_lines() + ([''] + now if now else [])
+        want = [row.ljust(80) for row in want]
+        seen = []
+
+        def shown():
+            rows, marks = self.screenshot_text()
+            top = next((i for i, row in enumerate(rows) if row.startswith(' quilven: all keys')), None)
+            seen[:] = [] if top is None else [rows[top:top + len(want)], marks[top:top + len(want)]]
+            return seen and seen[0] == want
+        self.wait_for(shown)
+        return seen[1]
+
+    def test_f1_shows_the_key_card_and_the_screenshot_stays_the_programs(self):
+        # F1 is the page's, never the browser's help: its event is cancelled,
+        # during the run and after it, and it reaches the program as no key (the title's method, filter and
+        # pace stay). Over the help screen, then over the picture with the keys
+        # in force marked; the saved screenshot is the picture alone; F1 again
+        # gives the picture back.
+        cancelled_f1 = """
+            return document.dispatchEvent(new KeyboardEvent('keydown', {code: 'F1', key: 'F1', cancelable: true}));"""
+        self.open()
+        self.assertFalse(self.js(cancelled_f1))
+        self.card_shown(' quilven: all keys', [])
+        self.press(Keys.F1)
+        self.wait_for(lambda: self.canvas_text() == text_rows(self.console()))
+        self.press(' ')
+        self.wait_for(self.in_graphics)
+        self.press('y')
+        self.wait_for(lambda: re.fullmatch(r'quilven - I fixed point, no filter, [\d ]+ fps, pace off', self.title()))
+        self.press(Keys.F1)
+        marks = self.card_shown(' quilven: all keys (marked: in force now)',
+                                [' Now: I fixed point, grayscale, no filter, pace off, scale 1.00, no spin'])
+        keys = self.help_key_lines()
+        marked = {keys[i][1:13].strip(): ''.join(c for c, m in zip(keys[i], marks[i + 1]) if m == 'm')
+                  for i in range(len(keys))}
+        self.assertEqual({k: v for k, v in marked.items() if v}, {'I, F, M': 'I', 'G, C': 'G', 'N': 'N'})
+        time.sleep(1.2)  # a second's title with the card on
+        self.assertRegex(self.title(), r'^quilven - I fixed point, no filter, [\d ]+ fps, pace off$')
+        _, picture = native(' Y' + ESC)
+        self.assertSameView(numpy.array(self.saved_screenshot().convert('RGB')), picture, 'saved with the card on')
+        self.press(Keys.F1)
+        self.wait_for(lambda: self.js('return document.getElementById("screen").width') == 320)
+        self.assertSameView(self.canvas_settled(), picture, 'F1 again')
+        self.press(Keys.ESCAPE)
+        self.wait_for(self.ended)
+        self.assertFalse(self.js(cancelled_f1), 'the run has ended: F1 is still not the browser\'s')
+
+    def tap(self, key):
+        """Taps the key's button under the canvas, as a finger does: a touch at its middle."""
+        x, y = self.js("""
+            const r = document.querySelector('#touch-keys button[data-key="' + arguments[0] + '"]')
+                .getBoundingClientRect();
+            return [r.x + r.width / 2, r.y + r.height / 2];""", key)
+        point = {'x': x, 'y': y}
+        self.browser.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [point]})
+        self.browser.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+
+    def test_touch_buttons_press_the_keys(self):
+        # On a phone (390 CSS pixels wide, touch): the key card is buttons
+        # under a canvas as wide as the page; a tap starts the run, Z sets the
+        # closing text's conditions, P paces to the display, F floats, ESC
+        # ends it with the closing text and this run's figure at Z.
+        self.browser.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                     {'width': 390, 'height': 844, 'deviceScaleFactor': 2, 'mobile': True})
+        self.browser.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
+        try:
+            self.open()
+            self.wait_for(lambda: self.js("return document.querySelectorAll('#touch-keys button').length") > 0)
+            self.assertTrue(self.js("return matchMedia('(pointer: coarse)').matches"))
+            buttons = self.js("return [...document.querySelectorAll('#touch-keys button')].map((b) => b.textContent)")
+            for key in ['ESC', 'I', 'F', 'M', 'Z', 'P', 'Left', 'Right', 'Up', 'Down', 'Ctrl', 'F1']:
+                self.assertIn(key, buttons)
+            width, canvas_width, canvas_top, keys_top = self.js("""
+                return [document.documentElement.clientWidth,
+                        document.getElementById('screen').getBoundingClientRect().width,
+                        document.getElementById('screen').getBoundingClientRect().bottom,
+                        document.getElementById('touch-keys').getBoundingClientRect().top];""")
+            self.assertEqual(canvas_width, width)
+            self.assertLessEqual(canvas_top, keys_top, 'the buttons are under the canvas')
+            self.tap('I')  # any key starts
+            self.wait_for(self.in_graphics)
+            self.tap('Z')
+            titles = []
+            self.wait_for(lambda: titles.append(self.title()) or
+                          len({t for t in titles if re.fullmatch(r'quilven - I fixed point, no filter, [\d ]+ fps, '
+                                                                 r'pace off', t)}) >= 3)
+            self.tap('P')
+            self.wait_for(lambda: 'paced to the display' in self.title())
+            self.tap('F')
+            self.wait_for(lambda: re.fullmatch(r'quilven - F floating point, no filter, [\d ]+ fps, paced to the '
+                                               r'display; unpaced [\d ]+ fps', self.title()))
+            self.assertEqual(self.js("""
+                return [...document.querySelectorAll('#touch-keys button.in-force')].map((b) => b.textContent)"""),
+                ['F', 'G', 'N'])
+            self.tap('ESC')
+            self.wait_for(self.ended)
+            self.assertIn('has ended on astronaut.bmp', self.hint())
+            closing = self.console()
+            self.assertIn('Thanks for trying it.', closing)
+            self.assertRegex(closing, r'This machine, this run[^\n]*\n[^\n]*\bI=\d')
+        finally:
+            self.browser.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': False})
+            self.browser.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+
 
 if __name__ == '__main__':
     unittest.main(argv=sys.argv[:1], verbosity=2)

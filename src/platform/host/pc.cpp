@@ -62,6 +62,8 @@ bool PC::frame_end(int wait_ms)
 {
     if (vga::mode() != vga::MODE_13H)
         show_display_notes(); // the program waits for a key: the user reads now
+    if (wait_ms > 0) // only a poll in text mode waits: the start prompt's
+        scanout.waiting_for_key();
     scanout.frame_end();
     pit::raise_due_ticks(); // where the timer has no thread of its own
     return video->turn(wait_ms);

@@ -8,7 +8,9 @@
 // - frame_end: the program's frame boundary (the poll behind kbhit, once a
 //   frame): video memory holds a whole frame for the scanout to hand over,
 //   the timer raises the ticks due where it has no thread of its own, and a
-//   display on the program's thread (a page) takes its turn;
+//   display on the program's thread (a page) takes its turn; a poll that
+//   waits (in text mode: the start prompt) tells the scanout the program
+//   waits for a key;
 // - poll_keyboards: the keyboards that are no display's (standard input),
 //   and what the end of all keys means;
 // - set_video_mode: the BIOS mode set, with what leaving graphics brings

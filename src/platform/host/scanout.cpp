@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/host/key_card.h"
+
 std::string display_title(const ScreenCopy &copy)
 {
     const std::string name = DISPLAY_NAME;
-    return copy.mode == vga::MODE_13H && !copy.title.empty() ? name + " - " + copy.title : name;
+    if (copy.mode != vga::MODE_13H)
+        return copy.waiting_for_key ? name + " (" + KEY_CARD_HINT + ")" : name;
+    return copy.title.empty() ? name : name + " - " + copy.title;
 }
 
 Scanout::Scanout()
@@ -32,6 +36,7 @@ void Scanout::set_mode(uint8_t mode)
     if (vga::mode() == vga::MODE_13H && mode != vga::MODE_13H)
         publish();
     vga::set_mode(mode);
+    waiting_ = false;
     publish();
 }
 
@@ -40,6 +45,7 @@ void Scanout::write_text(const char *text, size_t n)
     std::lock_guard guard(lock_);
     for (size_t i = 0; i < n; ++i)
         vga::teletype(text[i]);
+    waiting_ = false;
     // In graphics mode the text screen is not on show.
     if (vga::mode() != vga::MODE_13H)
         publish();
@@ -49,6 +55,22 @@ void Scanout::set_title(const char *title)
 {
     std::lock_guard guard(lock_);
     title_ = title;
+}
+
+void Scanout::set_view_keys(const char *keys, const char *words)
+{
+    std::lock_guard guard(lock_);
+    view_keys_ = keys;
+    view_words_ = words;
+}
+
+void Scanout::waiting_for_key()
+{
+    std::lock_guard guard(lock_);
+    if (waiting_ || vga::mode() == vga::MODE_13H)
+        return;
+    waiting_ = true;
+    publish();
 }
 
 void Scanout::last_picture()
@@ -66,8 +88,11 @@ void Scanout::publish()
         latest_.dac = vga::dac();
         latest_.mask = vga::pixel_mask();
         latest_.title = title_;
+        latest_.view_keys = view_keys_;
+        latest_.view_words = view_words_;
     } else {
         latest_.text = vga::text_screen();
+        latest_.waiting_for_key = waiting_;
     }
     ++serial_;
     asked_.store(false, std::memory_order_relaxed);

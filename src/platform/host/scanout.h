@@ -28,10 +28,15 @@ struct ScreenCopy {
     uint8_t mask = 0xFF;
     vga::TextScreen text{}; // mode 03h
     std::string title;      // what the program last said it is doing (set_title)
+    // What the program last said is in force (set_view_keys): its keys in
+    // force, space apart, and the view in words; for the key card.
+    std::string view_keys, view_words;
+    bool waiting_for_key = false; // text mode: the program waits for a key (the start prompt)
 };
 
 // The title a display gives its window or tab: the program's name, and
-// while graphics mode is on show what the program last said it is doing.
+// while graphics mode is on what the program last said it is doing; at the
+// start prompt, how to get the key card (key_card.h).
 constexpr char DISPLAY_NAME[] = "quilven";
 std::string display_title(const ScreenCopy &copy);
 
@@ -46,6 +51,11 @@ public:
     void set_mode(uint8_t mode);                 // the BIOS mode set
     void write_text(const char *text, size_t n); // the BIOS teletype, byte by byte
     void set_title(const char *title);
+    void set_view_keys(const char *keys, const char *words);
+    // The program polls the keyboard in text mode: it waits for a key, on
+    // the text screen (the start prompt). Published once, up to the next
+    // mode set or text.
+    void waiting_for_key();
     void last_picture(); // power-off: the screen as it is, asked for or not
 
     // A display's thread. Waits until `until` at most for a screen newer than
@@ -65,5 +75,6 @@ private:
     std::atomic<bool> asked_{false}; // read without the lock by every frame_end
     ScreenCopy latest_;
     uint64_t serial_ = 0; // screens published so far
-    std::string title_;
+    std::string title_, view_keys_, view_words_;
+    bool waiting_ = false;
 };

@@ -2,14 +2,27 @@
 
 #include <string>
 
+#include "platform/host/key_table.h"
 #include "platform/host/settings.h"
+
+namespace {
+
+// The table's rows of the program's keys, or of the displays'.
+std::string key_lines(bool display)
+{
+    std::string lines;
+    for (const KeyRow &row : key_rows())
+        if (row.display == display)
+            lines += key_line(row) + "\n";
+    return lines;
+}
+
+} // namespace
 
 const char *settings_help()
 {
     static const std::string help =
-        "Keys of the window:\n"
-        " Alt+Enter    fullscreen on or off\n"
-        " F12          save the screen as quilven-NNNN.png\n"
+        "Keys:\n" + key_lines(false) + "\nKeys of the displays:\n" + key_lines(true) +
         "Keys come from the window or the terminal. When standard input is a pipe or a\n"
         "file, each byte is one PC key code; after its end, with no window open, every\n"
         "key is ESC.\n\n" +

@@ -1,5 +1,5 @@
-// What the emulated PC takes from its environment and its window, as the
-// program's --help lists it.
+// Every key (the program's and the displays') and what the emulated PC
+// takes from its environment, as the program's --help lists them.
 #pragma once
 
 const char *settings_help();

@@ -1,5 +1,6 @@
 #include "platform/host/keys/window_keys.h"
 
+#include "platform/host/key_card.h"
 #include "platform/machine/key_queue.h"
 #include "platform/machine/scan_codes.h"
 
@@ -14,7 +15,8 @@ struct PcKey {
 };
 
 // The codes the BIOS gives for each key alone and with Shift, Ctrl or Alt.
-// F12 is not here: the window keeps it for screenshots.
+// F12 is not here: the window keeps it for screenshots. F1 alone shows and
+// hides the key card.
 constexpr PcKey KEYS[] = {
     {SDL_SCANCODE_ESCAPE, KEY_ESC, KEY_ESC, KEY_ESC, EXTENDED | scan::ALT_ESC},
     {SDL_SCANCODE_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, KEY_CTRL_BACKSPACE,
@@ -89,6 +91,10 @@ void WindowKeys::key_down(const SDL_Keysym &key)
             push(alt ? k.alt : ctrl ? k.ctrl : shift ? k.shift : k.plain);
             return;
         }
+    }
+    if (place == SDL_SCANCODE_F1 && !alt && !ctrl && !shift) {
+        toggle_key_card(); // the displays' key, never the program's
+        return;
     }
     if (place >= SDL_SCANCODE_F1 && place <= SDL_SCANCODE_F10) {
         const unsigned n = place - SDL_SCANCODE_F1;

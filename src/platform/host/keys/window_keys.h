@@ -2,7 +2,8 @@
 // text input, so the keyboard layout, Shift and Caps Lock give what the user
 // typed; every other key comes from its key-down event and is translated by
 // its place on the keyboard, as the PC's BIOS does: an extended key as 0 and
-// its scan code. A key the PC gives no code for queues nothing.
+// its scan code. A key the PC gives no code for queues nothing, and F1 alone
+// is the displays' own: it shows or hides the key card (key_card.h).
 #pragma once
 #include <SDL.h>
 

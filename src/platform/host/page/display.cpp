@@ -23,6 +23,8 @@
 
 #include "platform/host/console_font.h"
 #include "platform/host/frame_to_rgb.h"
+#include "platform/host/key_card.h"
+#include "platform/host/key_table.h"
 #include "platform/host/scanout.h"
 #include "platform/host/screenshot/screenshot.h"
 #include "platform/host/text_to_rgb.h"
@@ -43,6 +45,7 @@ WindowKeys keys; // the page's key events are the window's, by the same codes
 Scanout *screen = nullptr;
 ScreenCopy shown; // what the canvas shows
 uint64_t seen = 0;
+bool card = false; // whether the canvas shows the key card
 
 class Page final : public VideoBackend {
 public:
@@ -78,28 +81,38 @@ std::unique_ptr<VideoBackend> make_video_backend(const Settings &, Scanout &scan
 }
 
 // What the page calls: the picture as canvas pixels (red, green, blue,
-// alpha bytes), the title, key events, and the screenshot file.
+// alpha bytes), the title, key events, the keys for its buttons, and the
+// screenshot file.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int page_mode() { return shown.mode; }
-EMSCRIPTEN_KEEPALIVE int page_width() { return shown.mode == vga::MODE_13H ? vga::FRAME_WIDTH : TEXT_WIDTH; }
+// Whether the canvas shows the key card (F1), over the screen at the text screen's width.
+EMSCRIPTEN_KEEPALIVE int page_card() { return card; }
+EMSCRIPTEN_KEEPALIVE int page_width()
+{
+    return shown.mode == vga::MODE_13H && !card ? vga::FRAME_WIDTH : TEXT_WIDTH;
+}
 EMSCRIPTEN_KEEPALIVE int page_height()
 {
-    return shown.mode == vga::MODE_13H ? vga::FRAME_HEIGHT : text_height(shown.text);
+    return card ? card_picture_size(shown).h : shown.mode == vga::MODE_13H ? vga::FRAME_HEIGHT : text_height(shown.text);
 }
 
-// The screen as canvas pixels when the scanout has a newer one, else null:
-// page_width() x page_height() of them, 320 x 200 in mode 13h, 640 wide and
-// 16 rows a text row in text mode.
+// The screen as canvas pixels when the scanout has a newer one, or the key
+// card has come or gone, else null: page_width() x page_height() of them,
+// 320 x 200 in mode 13h, 640 wide and 16 rows a text row in text mode and
+// under the card.
 EMSCRIPTEN_KEEPALIVE const uint32_t *page_frame()
 {
     if (!screen)
         return nullptr;
     screen->refresh(); // the page's animation frame is the display's refresh
-    if (!screen->take(shown, seen, Clock::now()))
+    if (!screen->take(shown, seen, Clock::now()) && card == key_card_shown())
         return nullptr;
+    card = key_card_shown();
     static uint32_t pixels[TEXT_WIDTH * (vga::TEXT_ROWS + vga::TEXT_KEPT_ROWS) * ConsoleFont::HEIGHT];
-    if (shown.mode == vga::MODE_13H)
+    if (card)
+        card_to_rgb(shown, console_font(), pixels, TEXT_WIDTH * 4);
+    else if (shown.mode == vga::MODE_13H)
         frame_to_rgb(shown.frame.data(), shown.dac, shown.mask, pixels, vga::FRAME_WIDTH * 4);
     else
         text_to_rgb(shown.text, console_font(), pixels, TEXT_WIDTH * 4);
@@ -141,6 +154,26 @@ EMSCRIPTEN_KEEPALIVE void page_text(int code)
 {
     const char text[2] = {static_cast<char>(code), 0};
     keys.text(text);
+}
+
+// Every key as the key card lists it, a row a line, its keys and what they
+// do a tab apart (a C string), for the page's buttons.
+EMSCRIPTEN_KEEPALIVE const char *page_key_rows()
+{
+    static std::string rows;
+    rows.clear();
+    for (const KeyRow &row : key_rows())
+        rows += std::string(row.keys) + "\t" + row.effect + "\n";
+    return rows.c_str();
+}
+
+// The keys the card marks as in force now, space apart (a C string until
+// the next call): none but in mode 13h.
+EMSCRIPTEN_KEEPALIVE const char *page_keys_in_force()
+{
+    static std::string keys;
+    keys = shown.mode == vga::MODE_13H ? shown.view_keys : "";
+    return keys.c_str();
 }
 
 // The file's bytes stay until the next call; page_screenshot_size() counts them.

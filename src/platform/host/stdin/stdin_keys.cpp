@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/host/key_card.h"
 #include "platform/machine/key_queue.h"
 #include "platform/machine/scan_codes.h"
 
@@ -54,8 +55,14 @@ bool answers_attributes(const std::string &replies)
     return replies.size() >= 4 && replies.back() == 'c' && replies.find("\033[?") != std::string::npos;
 }
 
+// F1, whatever a terminal sends with it, is the displays' own: it shows
+// or hides the key card and queues nothing.
 void extended(unsigned char scan)
 {
+    if (scan == scan::F1) {
+        toggle_key_card();
+        return;
+    }
     key_queue_push(0);
     key_queue_push(scan);
 }

@@ -11,7 +11,11 @@
 // loop never waits for it. Under the picture a status line says what the
 // program does (status_line.h). The graphics go to the alternate screen
 // with the cursor hidden, so the text the program printed before is there
-// again afterwards; text mode stays the terminal's own text.
+// again afterwards; text mode stays the terminal's own text. The key card
+// (F1) is text cells over the picture, which stands still under it; at the
+// start prompt, where the program prints nothing while it waits, the
+// terminal's title says how to get the card, and the card has the
+// alternate screen to itself.
 #include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -23,6 +27,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/host/key_card.h"
+#include "platform/host/terminal/card_cells.h"
 #include "platform/host/terminal/far_end_pace.h"
 #include "platform/host/terminal/picture_screen.h"
 #include "platform/host/terminal/status_line.h"
@@ -54,6 +60,12 @@ constexpr auto LAST_PICTURE_WAIT = std::chrono::milliseconds(300);
 constexpr auto LAST_WHOLE_PICTURE_WAIT = std::chrono::seconds(5);
 // The picture rate below which the colour symbols' picture is made smaller.
 constexpr double SLOW_LINK_PICTURES = 10;
+// At the start prompt: the terminal's title says how to get the key card
+// (the title as it was kept, and put back).
+constexpr char PROMPT_TITLE[] = "\033]2;quilven (F1: all keys)\033\\";
+// Under the card the images give way: the kitty image is deleted, a sixel
+// image cleared with the screen.
+constexpr char CLEAR_IMAGES[] = "\033_Ga=d,d=A,q=2\033\\\033[0m\033[2J";
 // Terminals that know it show a frame whole, never half drawn.
 constexpr char BEGIN_FRAME[] = "\033[?2026h";
 constexpr char END_FRAME[] = "\033[?2026l";
@@ -85,6 +97,7 @@ public:
         stopping_.store(true);
         thread_.join();
         leave_picture();
+        prompt(PROMPT_LEFT, {});
     }
 
     bool has_keyboard() const override { return false; }
@@ -124,6 +137,11 @@ private:
     void paced(Clock::time_point begun); // the display's thread, after show
     void fit();                        // with lock_ held
     void leave_picture();              // with lock_ held, or the thread ended
+    // What the terminal shows at the start prompt beside the program's text,
+    // with lock_ held: nothing, its title, or the key card on a screen of its own.
+    enum Prompt { PROMPT_LEFT, PROMPT_TITLE_SET, PROMPT_CARD };
+    void prompt(Prompt wanted, const ScreenCopy &copy);
+    void draw_card(const ScreenCopy &copy, std::string &out, int rows);
 
     const TerminalChoice choice_;
     Scanout &screen_;
@@ -140,6 +158,9 @@ private:
     std::mutex lock_;                          // the thread's drawing, and leave_graphics
     std::unique_ptr<TerminalPicture> picture_; // while the picture's screen is shown
     bool handed_back_ = false; // the terminal is the text's until the text screen is published
+    Prompt prompt_ = PROMPT_LEFT;
+    bool card_drawn_ = false;         // the key card is on the terminal, as card_ has it
+    std::vector<CardRow> card_;
     std::string out_;
     std::thread thread_; // started by the constructor, once the rest is there
 };
@@ -178,13 +199,17 @@ void TerminalDisplay::run()
         }
         refresh = Clock::now();
         screen_.refresh(); // the retrace a program paced to the display waits for
-        if (screen_.take(copy, seen, last ? refresh : refresh + FRAME_INTERVAL)) {
-            std::lock_guard<std::mutex> hold(lock_);
+        const bool taken = screen_.take(copy, seen, last ? refresh : refresh + FRAME_INTERVAL);
+        std::lock_guard<std::mutex> hold(lock_);
+        if (copy.mode != vga::MODE_13H && !last)
+            prompt(!copy.waiting_for_key ? PROMPT_LEFT : key_card_shown() ? PROMPT_CARD : PROMPT_TITLE_SET, copy);
+        if (taken) {
             if (copy.mode != vga::MODE_13H) {
                 handed_back_ = false;
                 leave_picture();
             } else if (!handed_back_) {
                 if (!picture_) {
+                    prompt(PROMPT_LEFT, copy);
                     picture_ = make_terminal_picture(choice_);
                     enter_picture_screen(ENTER_SCREEN, choice_.kind == TerminalKind::KITTY
                                                            ? LEAVE_KITTY_SCREEN
@@ -201,10 +226,44 @@ void TerminalDisplay::run()
     }
 }
 
+void TerminalDisplay::prompt(Prompt wanted, const ScreenCopy &copy)
+{
+    if (wanted == PROMPT_CARD && prompt_ == PROMPT_CARD) {
+        if (take_screen_change() || key_card(copy) != card_) {
+            out_ = "\033[0m\033[2J";
+            draw_card(copy, out_, terminal_size(choice_.size).rows);
+            write_picture(out_.data(), out_.size());
+        }
+        return;
+    }
+    if (wanted == prompt_)
+        return;
+    leave_picture_screen();
+    prompt_ = wanted;
+    if (wanted == PROMPT_TITLE_SET) {
+        enter_picture_screen((std::string(SAVE_TITLE) + PROMPT_TITLE).c_str(), RESTORE_TITLE);
+    } else if (wanted == PROMPT_CARD) {
+        enter_picture_screen((std::string(ENTER_SCREEN) + PROMPT_TITLE).c_str(), LEAVE_SCREEN);
+        take_screen_change();
+        out_.clear();
+        draw_card(copy, out_, terminal_size(choice_.size).rows);
+        write_picture(out_.data(), out_.size());
+    }
+}
+
+// The key card in the middle of the terminal's first rows.
+void TerminalDisplay::draw_card(const ScreenCopy &copy, std::string &out, int rows)
+{
+    card_ = key_card(copy);
+    append_card_cells(card_, terminal_size(choice_.size).cols, rows, out);
+    card_drawn_ = true;
+}
+
 // The picture above the status line, smaller on a slow link.
 void TerminalDisplay::fit()
 {
     fitted_ = true;
+    card_drawn_ = false; // drawn anew with the picture
     TerminalSize size = terminal_size(choice_.size);
     status_.fit(size.rows - 1, size.cols);
     size.rows = std::max(1, size.rows - 1);
@@ -219,7 +278,27 @@ bool TerminalDisplay::show(const ScreenCopy &copy, bool last)
     if (take_screen_change())
         fit();
     out_.assign(BEGIN_FRAME);
-    picture_->draw(copy, out_);
+    // The last picture is the program's alone; under the card the picture
+    // stands still, and is drawn whole again when the card goes.
+    const bool card = key_card_shown() && !last;
+    if (card_drawn_ && !card)
+        fit();
+    if (!card) {
+        picture_->draw(copy, out_);
+    } else {
+        const std::vector<CardRow> rows = key_card(copy);
+        if (card_drawn_ && rows.size() != card_.size())
+            fit(); // a card of another height: the picture under it anew
+        if (!card_drawn_ || rows != card_) {
+            if (choice_.kind != TerminalKind::BLOCKS) {
+                fit(); // the status line again after the clear
+                out_ += CLEAR_IMAGES;
+            } else if (!card_drawn_) {
+                picture_->draw(copy, out_); // the picture the card stands over, whole after a fit
+            }
+            draw_card(copy, out_, std::max(1, terminal_size(choice_.size).rows - 1));
+        }
+    }
     status_.draw(copy.title, slow_ ? copy.title + " - slow link: a smaller picture" : copy.title, out_);
     if (out_.size() == sizeof BEGIN_FRAME - 1)
         return false; // nothing changed

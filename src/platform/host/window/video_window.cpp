@@ -108,6 +108,8 @@ void Window::run()
         if (screen_.take(shown_, seen_, last ? Clock::now() : refresh + REFRESH)) {
             redraw_ |= canvas_->show(shown_);
             show_title();
+        } else if (canvas_->card_changed()) {
+            redraw_ |= canvas_->show(shown_); // F1: the same screen, with the card or without
         }
         if (redraw_ && !closed_) {
             canvas_->draw();

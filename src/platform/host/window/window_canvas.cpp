@@ -26,23 +26,28 @@ void WindowCanvas::lost()
 {
     graphics_ = Source{};
     text_ = Source{};
+    card_picture_ = Source{};
     current_ = nullptr;
     out_ = {0, 0};
 }
 
 bool WindowCanvas::show(const ScreenCopy &copy)
 {
+    card_ = key_card_shown();
     const bool graphics = copy.mode == vga::MODE_13H;
-    Source &source = graphics ? graphics_ : text_;
-    const Size size =
-        graphics ? Size{vga::FRAME_WIDTH, vga::FRAME_HEIGHT} : Size{TEXT_WIDTH, text_height(copy.text)};
+    Source &source = card_ ? card_picture_ : graphics ? graphics_ : text_;
+    const Size size = card_      ? card_picture_size(copy)
+                      : graphics ? Size{vga::FRAME_WIDTH, vga::FRAME_HEIGHT}
+                                 : Size{TEXT_WIDTH, text_height(copy.text)};
     if (!make_picture(source, size))
         return false;
     void *pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(source.picture.get(), nullptr, &pixels, &pitch) != 0)
         return false;
-    if (graphics)
+    if (card_)
+        card_to_rgb(copy, console_font(), static_cast<uint32_t *>(pixels), pitch);
+    else if (graphics)
         frame_to_rgb(copy.frame.data(), copy.dac, copy.mask, static_cast<uint32_t *>(pixels), pitch);
     else
         text_to_rgb(copy.text, console_font(), static_cast<uint32_t *>(pixels), pitch);

@@ -3,7 +3,8 @@
 // a streaming texture of the picture's size (made anew when the text grows),
 // each pixel repeated a whole number of times into a prescale texture, and
 // that drawn, smoothed, into the largest area of the picture's shape the
-// window has room for, black around it. Whole-pixel repeats before the smoothing give every row and column the
+// window has room for, black around it. With the key card on, the picture
+// is the card over the screen, at the text screen's width. Whole-pixel repeats before the smoothing give every row and column the
 // same height and width at any window size, where plain nearest sampling
 // would mix rows of 4 and 5 pixels; smoothing then blends only where two
 // rows meet.
@@ -12,6 +13,7 @@
 
 #include <memory>
 
+#include "platform/host/key_card.h"
 #include "platform/host/scanout.h"
 #include "platform/host/picture_layout.h"
 
@@ -27,8 +29,11 @@ class WindowCanvas {
 public:
     WindowCanvas(SDL_Renderer *renderer, bool aspect) : renderer_(renderer), aspect_(aspect) {}
 
-    // Converts and uploads copy; false when the renderer cannot take it.
+    // Converts and uploads copy, with the key card over it while it is on
+    // (key_card.h); false when the renderer cannot take it.
     bool show(const ScreenCopy &copy);
+    // The key card was turned on or off since show: the copy is to be shown again.
+    bool card_changed() const { return key_card_shown() != card_; }
     // Draws what show had last into the window as large as it is now, and
     // presents it.
     void draw();
@@ -49,7 +54,8 @@ private:
 
     SDL_Renderer *renderer_;
     const bool aspect_;
-    Source graphics_, text_;
+    Source graphics_, text_, card_picture_;
+    bool card_ = false; // whether show drew the key card
     Source *current_ = nullptr; // the source show filled last
     Size out_{0, 0}; // the output size the prescale was made for
 };
