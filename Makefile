@@ -30,6 +30,11 @@
 # make deb   the same installed into /usr as a Debian package, quilven_*.deb
 #            here (CPack), checked by lintian
 
+# No "Entering/Leaving directory" lines, from this make's recursive calls nor
+# from the makefiles CMake generates (cmake --build runs them under this
+# make, which hands its flags down through the environment).
+MAKEFLAGS += --no-print-directory
+
 BUILD ?= build
 TSAN_BUILD ?= build-tsan
 ASAN_BUILD ?= build-asan
