@@ -15,6 +15,7 @@
 #            AddressSanitizer builds run it)
 # make test-asan  every test again, the program and the tests built with
 #            AddressSanitizer (leak checks on) and UndefinedBehaviorSanitizer
+#            (JUNIT=FILE: CTest's JUnit file of the run there)
 # make fuzz  the loader under libFuzzer for FUZZ_SECONDS (default 600) from the
 #            samples and the test layouts; what crashes it lands in fuzz/crashes;
 #            then standard input's terminal parser for KEY_FUZZ_RUNS inputs
@@ -106,8 +107,11 @@ run: run-deps
 	@$(BUILD)/quilven $(SAMPLE); status=$$?; [ $$status -le 1 ]
 
 # Every part runs, whatever the one before did; each leaves its output and
-# exit status in $(SUMMARY), from which the last line says what ran and
-# what passed (tests/test_summary.sh), and make test fails if any part did.
+# exit status in $(SUMMARY), the CTest ones also CTest's JUnit file (every
+# test's output, so why each skipped test was skipped), from which
+# tests/test_summary.sh names the skipped tests by reason and what failed,
+# and its last line says what ran and what passed; make test fails if any
+# part did.
 SUMMARY = $(CURDIR)/$(BUILD)/test-summary
 define part
 	@{ $(2); echo $$? >$(SUMMARY)/$(1).status; } 2>&1 | tee $(SUMMARY)/$(1).log
@@ -118,9 +122,9 @@ test: test-deps
 	$(MAKE) web-tests
 	$(MAKE) deb
 	@rm -rf $(SUMMARY) && mkdir -p $(SUMMARY)
-	$(call part,ctest,cd $(BUILD) && ctest --output-on-failure -j $(JOBS))
+	$(call part,ctest,cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --output-junit $(SUMMARY)/ctest.xml)
 	$(call part,tsan,$(MAKE) test-tsan)
-	$(call part,asan,$(MAKE) test-asan)
+	$(call part,asan,$(MAKE) test-asan JUNIT=$(SUMMARY)/asan.xml)
 	$(call part,package,$(SUDO) tests/package/package_test.sh quilven_*.deb)
 	@tests/test_summary.sh $(SUMMARY)
 
@@ -150,7 +154,7 @@ test-asan: test-deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    ctest --output-on-failure -j $(JOBS) -LE no-asan
+	    ctest --output-on-failure -j $(JOBS) -LE no-asan $(if $(JUNIT),--output-junit $(JUNIT))
 
 # Seeds: the samples and the layouts of the loader's tests (written by a
 # tool of the test build); the corpus grows in $(FUZZ_BUILD)/corpus.
