@@ -20,7 +20,8 @@
 #            samples and the test layouts; what crashes it lands in fuzz/crashes;
 #            then standard input's terminal parser for KEY_FUZZ_RUNS inputs
 #            (default 10 million) from fuzz/key_seeds, crashes in fuzz/key_crashes
-# make bench install what the benchmarks need, build, run them
+# make bench install what the benchmarks need, build them, run them (the
+#            results and the chart in bench-results/)
 # make web   install Debian's emscripten, build the page into build/web/
 # make web-tests  the kernel paths' comparison suites built for node in the
 #            page build, into build/page-tests/ (make test runs them)
@@ -172,16 +173,19 @@ fuzz: fuzz-deps
 	$(FUZZ_BUILD)/fuzz/terminal_keys_fuzz -runs=$(KEY_FUZZ_RUNS) -max_len=512 -artifact_prefix=fuzz/key_crashes/ \
 	    -print_final_stats=1 $(FUZZ_BUILD)/key_corpus fuzz/key_seeds
 
-# The tables go to the console; the CSV files, Google Benchmark's own rows
-# (benchmark.json) and the chart to $(BUILD)/bench.
-# Each figure is the median of three runs; Pillow's peer runs on Debian's
-# python, which has python3-pil.
+# Builds the bench alone (not the tests). The tables go to the console, and
+# meanwhile what runs to standard error; the CSV files, Google Benchmark's
+# own rows (benchmark.json) and the chart to $(BENCH_RESULTS). Each figure
+# is the median of three runs; Pillow's peer runs on Debian's python, which
+# has python3-pil.
+BENCH_RESULTS ?= bench-results
 bench: bench-deps
-	$(MAKE) build
-	$(BUILD)/quilven-bench --sample=$(SAMPLE) --python=/usr/bin/python3 --out=$(BUILD)/bench \
-	    --benchmark_repetitions=3 --benchmark_out=$(BUILD)/bench/benchmark.json
-	gnuplot -e "results='$(BUILD)/bench/results.csv'; chart='$(BUILD)/bench/chart.png'" bench/chart.gp
-	@echo "Chart: $(BUILD)/bench/chart.png"
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target quilven-bench
+	$(BUILD)/quilven-bench --sample=$(SAMPLE) --python=/usr/bin/python3 --out=$(BENCH_RESULTS) \
+	    --benchmark_repetitions=3 --benchmark_out=$(BENCH_RESULTS)/benchmark.json
+	gnuplot -e "results='$(BENCH_RESULTS)/results.csv'; chart='$(BENCH_RESULTS)/chart.png'" bench/chart.gp
+	@echo "Chart: $(BENCH_RESULTS)/chart.png"
 
 # The page: index.html, page.js, quilven.js, quilven.wasm and quilven.data
 # (the samples) in build/web/.
@@ -227,4 +231,5 @@ deb: deb-deps
 	@echo "Package: $$(ls quilven_*.deb) (apt-get install ./$$(ls quilven_*.deb))"
 
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(INSTALL_BUILD) $(DEB_BUILD) quilven_*.deb
+	rm -rf $(BUILD) $(TSAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(INSTALL_BUILD) $(DEB_BUILD) quilven_*.deb \
+	    $(BENCH_RESULTS)

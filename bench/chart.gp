@@ -3,7 +3,7 @@
 # with the 486DX4's figure for the same row; each method alone on every
 # path, and each peer doing the same job; a diamond marks the time per
 # pixel a peer actually produced, where that is more than the window.
-# usage: gnuplot -e "results='build/bench/results.csv'; chart='build/bench/chart.png'" bench/chart.gp
+# usage: gnuplot -e "results='bench-results/results.csv'; chart='bench-results/chart.png'" bench/chart.gp
 set datafile separator ","
 set terminal pngcairo size 1600,720 font ",10"
 set output chart
