@@ -1,5 +1,6 @@
-"""What make bench shows, as a person meets it: the progress line while it
-runs, on a terminal (a pseudo-terminal of the test's own) and in a log.
+"""What make bench shows and leaves, as a person meets it: the progress
+line while it runs, on a terminal (a pseudo-terminal of the test's own) and
+in a log, and the chart's log axis, which starts below every bar.
 
 Usage: bench_output_test.py QUILVEN_BENCH SOURCE_DIR [TEST...]
 """
@@ -77,6 +78,42 @@ class Progress(unittest.TestCase):
         self.assertEqual(len(shown[-2]), columns - 1, 'the longest step is not cut to the width')
         self.assertLess(text.index('CPU: '), first)
         self.assertGreater(text.index("The closing text's frame rates"), last.start())
+
+
+class ChartAxis(unittest.TestCase):
+    HEADER = ('table,row,label,ns_per_call,calls_per_second,ns_per_window_pixel,output_pixels,'
+              'ns_per_output_pixel,fps_486dx4,ratio,ns_per_pixel_486dx4')
+
+    def axis_start(self, rows):
+        with tempfile.TemporaryDirectory() as out:
+            results = os.path.join(out, 'results.csv')
+            with open(results, 'w') as f:
+                f.write('\n'.join([self.HEADER] + rows) + '\n')
+            chart = os.path.join(out, 'chart.png')
+            run = subprocess.run(['gnuplot', '-e', "results='%s'; chart='%s'" % (results, chart),
+                                  os.path.join(SOURCE_DIR, 'bench', 'chart.gp'),
+                                  '-e', 'print GPVAL_Y_MIN'],
+                                 capture_output=True, text=True, timeout=60)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertGreater(os.path.getsize(chart), 0)
+            return float(run.stderr.split()[-1])
+
+    def test_the_axis_starts_at_a_power_of_ten_a_third_of_a_decade_below_the_smallest(self):
+        # (ns per window pixel of each frame, each peer's ns per window and per output pixel
+        # and output pixels), the axis start worked out by hand.
+        cases = [
+            ([0.09, 0.43, 326.3], [], 0.01),  # the avx512 rows of AVX-512 machines
+            ([0.1, 2.0], [], 0.01),  # a bar of exactly 0.1 starts no lower with the axis at 0.1
+            ([0.3, 5.0], [], 0.1),  # 0.3 is half a decade above 0.1
+            ([0.5, 20.0], [(19.98, 0.04, 264196)], 0.01),  # a peer's diamond below every bar
+        ]
+        for frames, peers, start in cases:
+            rows = ['closing_text,I/p%d,I p%d,1,1,%g,40000,%g,43.0,1,581.4' % (i, i, ns, ns)
+                    for i, ns in enumerate(frames)]
+            rows += ['peer,p%d,peer %d,1,1,%g,%d,%g,,1,' % (i, i, window, pixels, output)
+                     for i, (window, output, pixels) in enumerate(peers)]
+            with self.subTest(frames=frames, peers=peers):
+                self.assertAlmostEqual(self.axis_start(rows), start)
 
 
 if __name__ == '__main__':
