@@ -1,6 +1,7 @@
 """What make bench shows and leaves, as a person meets it: the progress
 line while it runs, on a terminal (a pseudo-terminal of the test's own) and
-in a log, and the chart's log axis, which starts below every bar.
+in a log; the peers' geometry check, whose verdict stands beside the counts
+it is taken from; and the chart's log axis, which starts below every bar.
 
 Usage: bench_output_test.py QUILVEN_BENCH SOURCE_DIR [TEST...]
 """
@@ -78,6 +79,31 @@ class Progress(unittest.TestCase):
         self.assertEqual(len(shown[-2]), columns - 1, 'the longest step is not cut to the width')
         self.assertLess(text.index('CPU: '), first)
         self.assertGreater(text.index("The closing text's frame rates"), last.start())
+
+
+class GeometryCheck(unittest.TestCase):
+    def test_each_verdict_stands_beside_the_start_up_counts_it_is_taken_from(self):
+        """The peers' verdict is taken at start-up, where few samples lie near a texel edge; key
+        Z's thousands of differing pixels (samples on texel edges) stand apart from it."""
+        with tempfile.TemporaryDirectory() as out:
+            run = subprocess.run([BENCH, '--smoke', '--python=', '--out=' + out],
+                                 capture_output=True, text=True, timeout=300)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        table = run.stdout[run.stdout.index('Geometry check'):]
+        table = table[:table.index('\n\n', table.index('so the geometry'))]
+        lines = table.splitlines()
+        head = next(line for line in lines if 'at start-up: pixels that differ' in line)
+        self.assertLess(head.index('at start-up'), head.index('at key Z: pixels that differ'))
+        # The verdict's column between the start-up counts and key Z's.
+        columns = lines[lines.index(head) + 1]
+        self.assertLess(columns.index('from exact'), columns.index('so the geometry'))
+        self.assertLess(columns.index('so the geometry'), columns.rindex('from Fixed'))
+        rows = re.findall(r'^  (.+?) +(\d+) +(\d+)  (is the same|IS ANOTHER) +(\d+) +(\d+)$', table,
+                          re.MULTILINE)
+        self.assertGreaterEqual(len(rows), 2, table)
+        for label, _, exact_start_up, verdict, _, _ in rows:
+            self.assertEqual(verdict, 'is the same' if int(exact_start_up) <= 2000 else 'IS ANOTHER',
+                             label)
 
 
 class ChartAxis(unittest.TestCase):
