@@ -15,11 +15,13 @@
 #            AddressSanitizer builds run it)
 # make test-asan  every test again, the program and the tests built with
 #            AddressSanitizer (leak checks on) and UndefinedBehaviorSanitizer
+#            (JUNIT=FILE: CTest's JUnit file of the run there)
 # make fuzz  the loader under libFuzzer for FUZZ_SECONDS (default 600) from the
 #            samples and the test layouts; what crashes it lands in fuzz/crashes;
 #            then standard input's terminal parser for KEY_FUZZ_RUNS inputs
 #            (default 10 million) from fuzz/key_seeds, crashes in fuzz/key_crashes
-# make bench install what the benchmarks need, build, run them
+# make bench install what the benchmarks need, build them, run them (the
+#            results and the chart in bench-results/)
 # make web   install Debian's emscripten, build the page into build/web/
 # make web-tests  the kernel paths' comparison suites built for node in the
 #            page build, into build/page-tests/ (make test runs them)
@@ -29,6 +31,11 @@
 #            desktop entry, icon, AppStream metadata, licence notes
 # make deb   the same installed into /usr as a Debian package, quilven_*.deb
 #            here (CPack), checked by lintian
+
+# No "Entering/Leaving directory" lines, from this make's recursive calls nor
+# from the makefiles CMake generates (cmake --build runs them under this
+# make, which hands its flags down through the environment).
+MAKEFLAGS += --no-print-directory
 
 BUILD ?= build
 TSAN_BUILD ?= build-tsan
@@ -101,8 +108,11 @@ run: run-deps
 	@$(BUILD)/quilven $(SAMPLE); status=$$?; [ $$status -le 1 ]
 
 # Every part runs, whatever the one before did; each leaves its output and
-# exit status in $(SUMMARY), from which the last line says what ran and
-# what passed (tests/test_summary.sh), and make test fails if any part did.
+# exit status in $(SUMMARY), the CTest ones also CTest's JUnit file (every
+# test's output, so why each skipped test was skipped), from which
+# tests/test_summary.sh names the skipped tests by reason and what failed,
+# and its last line says what ran and what passed; make test fails if any
+# part did.
 SUMMARY = $(CURDIR)/$(BUILD)/test-summary
 define part
 	@{ $(2); echo $$? >$(SUMMARY)/$(1).status; } 2>&1 | tee $(SUMMARY)/$(1).log
@@ -113,9 +123,9 @@ test: test-deps
 	$(MAKE) web-tests
 	$(MAKE) deb
 	@rm -rf $(SUMMARY) && mkdir -p $(SUMMARY)
-	$(call part,ctest,cd $(BUILD) && ctest --output-on-failure -j $(JOBS))
+	$(call part,ctest,cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --output-junit $(SUMMARY)/ctest.xml)
 	$(call part,tsan,$(MAKE) test-tsan)
-	$(call part,asan,$(MAKE) test-asan)
+	$(call part,asan,$(MAKE) test-asan JUNIT=$(SUMMARY)/asan.xml)
 	$(call part,package,$(SUDO) tests/package/package_test.sh quilven_*.deb)
 	@tests/test_summary.sh $(SUMMARY)
 
@@ -145,7 +155,7 @@ test-asan: test-deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    ctest --output-on-failure -j $(JOBS) -LE no-asan
+	    ctest --output-on-failure -j $(JOBS) -LE no-asan $(if $(JUNIT),--output-junit $(JUNIT))
 
 # Seeds: the samples and the layouts of the loader's tests (written by a
 # tool of the test build); the corpus grows in $(FUZZ_BUILD)/corpus.
@@ -163,16 +173,19 @@ fuzz: fuzz-deps
 	$(FUZZ_BUILD)/fuzz/terminal_keys_fuzz -runs=$(KEY_FUZZ_RUNS) -max_len=512 -artifact_prefix=fuzz/key_crashes/ \
 	    -print_final_stats=1 $(FUZZ_BUILD)/key_corpus fuzz/key_seeds
 
-# The tables go to the console; the CSV files, Google Benchmark's own rows
-# (benchmark.json) and the chart to $(BUILD)/bench.
-# Each figure is the median of three runs; Pillow's peer runs on Debian's
-# python, which has python3-pil.
+# Builds the bench alone (not the tests). The tables go to the console, and
+# meanwhile what runs to standard error; the CSV files, Google Benchmark's
+# own rows (benchmark.json) and the chart to $(BENCH_RESULTS). Each figure
+# is the median of three runs; Pillow's peer runs on Debian's python, which
+# has python3-pil.
+BENCH_RESULTS ?= bench-results
 bench: bench-deps
-	$(MAKE) build
-	$(BUILD)/quilven-bench --sample=$(SAMPLE) --python=/usr/bin/python3 --out=$(BUILD)/bench \
-	    --benchmark_repetitions=3 --benchmark_out=$(BUILD)/bench/benchmark.json
-	gnuplot -e "results='$(BUILD)/bench/results.csv'; chart='$(BUILD)/bench/chart.png'" bench/chart.gp
-	@echo "Chart: $(BUILD)/bench/chart.png"
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target quilven-bench
+	$(BUILD)/quilven-bench --sample=$(SAMPLE) --python=/usr/bin/python3 --out=$(BENCH_RESULTS) \
+	    --benchmark_repetitions=3 --benchmark_out=$(BENCH_RESULTS)/benchmark.json
+	gnuplot -e "results='$(BENCH_RESULTS)/results.csv'; chart='$(BENCH_RESULTS)/chart.png'" bench/chart.gp
+	@echo "Chart: $(BENCH_RESULTS)/chart.png"
 
 # The page: index.html, page.js, quilven.js, quilven.wasm and quilven.data
 # (the samples) in build/web/.
@@ -218,4 +231,5 @@ deb: deb-deps
 	@echo "Package: $$(ls quilven_*.deb) (apt-get install ./$$(ls quilven_*.deb))"
 
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(INSTALL_BUILD) $(DEB_BUILD) quilven_*.deb
+	rm -rf $(BUILD) $(TSAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(INSTALL_BUILD) $(DEB_BUILD) quilven_*.deb \
+	    $(BENCH_RESULTS)

@@ -10,10 +10,12 @@
 
 void precision_table(Report &report)
 {
-    std::printf(
-        "\nPrecision: view-window pixels that show another texel (in brackets: another palette index\n");
-    std::printf("on %s). exact = positions in long double, floor, inside when in [0, 256).\n",
+    std::printf("\nPrecision: of the %d view-window pixels, how many take another texel in the row's drawing\n",
+                WINDOW_PIXELS);
+    std::printf("than in the column's (in brackets: how many show another palette index, on %s).\n",
                 sample_name().c_str());
+    std::printf("exact: the exact geometry, positions in long double, floored, inside when in [0, 256) on both\n");
+    std::printf("axes.\n");
     for (const Setting &setting : settings()) {
         std::vector<std::string> names = {"exact"};
         std::vector<TexelMap> maps = {exact_texels(setting.view)};
