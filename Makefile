@@ -23,6 +23,8 @@
 # make bench install what the benchmarks need, build them, run them (the
 #            results and the chart in bench-results/)
 # make web   install Debian's emscripten, build the page into build/web/
+#            (giflib, which the page's recordings use, from Debian's source
+#            package, unpacked by tools/debian_source.sh)
 # make web-tests  the kernel paths' comparison suites built for node in the
 #            page build, into build/page-tests/ (make test runs them)
 # make web-serve  make web, then serve build/web/ on 127.0.0.1
@@ -51,7 +53,7 @@ SAMPLE ?= samples/astronaut.bmp
 
 # Debian packages: what building and running need, then what the tests and
 # the benchmarks add.
-RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev zlib1g-dev console-setup-linux
+RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgif-dev console-setup-linux
 TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) $(PACKAGE_TEST_PACKAGES) libgtest-dev libpng-dev xvfb xdotool x11-apps x11-utils evilwm tmux \
                 imagemagick python3-pil python3-numpy chromium chromium-driver python3-selenium
 BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev libsdl2-gfx-dev libpixman-1-dev libopencv-core-dev \
@@ -68,8 +70,10 @@ WEB_BUILD ?= build-wasm
 WEB_PORT ?= 8016
 # Debian's emscripten; its optimiser needs Debian's acorn, which the
 # machine's node finds only through NODE_PATH.
-WEB_PACKAGES = cmake make emscripten nodejs node-acorn python3 console-setup-linux libstb-dev
+WEB_PACKAGES = cmake make emscripten nodejs node-acorn python3 console-setup-linux libstb-dev dpkg-dev
 WEB_ENV = NODE_PATH=/usr/share/nodejs EM_FROZEN_CACHE=1
+# The page's giflib: the C sources of Debian's source package, unpacked here.
+WEB_GIFLIB = -DQUILVEN_GIFLIB_SOURCE=$(CURDIR)/$(WEB_BUILD)/giflib
 
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -190,15 +194,17 @@ bench: bench-deps
 # The page: index.html, page.js, quilven.js, quilven.wasm and quilven.data
 # (the samples) in build/web/.
 web: web-deps
+	tools/debian_source.sh giflib $(WEB_BUILD)
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	    -DQUILVEN_BENCH=OFF -DQUILVEN_PAGE_TESTS=OFF >/dev/null
+	    -DQUILVEN_BENCH=OFF -DQUILVEN_PAGE_TESTS=OFF $(WEB_GIFLIB) >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	rm -rf $(BUILD)/web && mkdir -p $(BUILD) && cp -r $(WEB_BUILD)/web $(BUILD)/web
 
 # GoogleTest is built for them from libgtest-dev's sources.
 web-tests: web-deps test-deps
+	tools/debian_source.sh giflib $(WEB_BUILD)
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	    -DQUILVEN_BENCH=OFF -DQUILVEN_PAGE_TESTS=ON >/dev/null
+	    -DQUILVEN_BENCH=OFF -DQUILVEN_PAGE_TESTS=ON $(WEB_GIFLIB) >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target page_tests
 	rm -rf $(BUILD)/page-tests && mkdir -p $(BUILD) && cp -r $(WEB_BUILD)/page-tests $(BUILD)/page-tests
 

@@ -32,10 +32,11 @@ void check(bool holds)
 } // namespace
 
 // The harness's own ends of what the parser reaches: the key buffer takes
-// codes only to count them, F1's key card is no one's, and no terminal is
-// made raw.
+// codes only to count them, F1's key card and Shift+F12's recording are no
+// one's, and no terminal is made raw.
 void key_queue_push(unsigned char) { ++codes_pushed; }
 void toggle_key_card() {}
+void press_record_switch() {}
 RawTerminal::RawTerminal() = default;
 RawTerminal::~RawTerminal() = default;
 

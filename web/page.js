@@ -5,6 +5,7 @@
 // how the run stands, and hands the page's keys to the program, which
 // translates them to PC codes as its window does. On a touch screen or in a
 // narrow window the key card is buttons under the canvas that press the keys.
+// The Record button's recordings are record.js's.
 'use strict';
 
 const canvas = document.getElementById('screen');
@@ -73,10 +74,13 @@ function takeScreen() {
     document.title = program.UTF8ToString(program._page_title());
   }
   graphics = program._page_mode() === 0x13;
+  if (pixels && graphics)
+    recordPicture(program); // record.js: what the canvas shows, while a recording runs
   canvas.classList.toggle('text', !graphics || program._page_card() !== 0); // the card is text
   showKeysInForce(program.UTF8ToString(program._page_keys_in_force()));
   pictured = pictured || graphics;
   screenshotButton.disabled = !graphics && !lastShot;
+  recordButton.disabled = !graphics && !recording.running;
 }
 
 function refresh() {
@@ -266,6 +270,7 @@ function showKeysInForce(keys) {
 // the place of the one before at once, however far that one has come: one
 // still loading never starts, one running or ending never resumes.
 function start() {
+  stopRecording(performance.now()); // record.js: a recording ends with its run
   if (program)
     program.letGo(); // and its memory can go
   graphics = false;
@@ -277,6 +282,7 @@ function start() {
   showHint('running');
   restartButton.hidden = true;
   screenshotButton.disabled = true;
+  recordButton.disabled = true;
   const path = picture ? '/home/' + picture.name.replace(/[^A-Za-z0-9._-]/g, '_') : SAMPLE;
   const module = {
     arguments: [path],
@@ -294,6 +300,7 @@ function start() {
       if (picture)
         module.FS.writeFile(path, picture.bytes);
     }],
+    recordingEnds: (frame, dac) => recordingEnds(module, frame, dac), // graphics end, with their last frame
     ended: (status) => {
       if (program !== module)
         return;
@@ -304,6 +311,7 @@ function start() {
       program = null;
       graphics = false;
       screenshotButton.disabled = !lastShot;
+      recordButton.disabled = true;
       showHint(status === 1 ? 'ended' : 'failed'); // 1: ESC; 2: a failure it has reported
       restartButton.hidden = false;
       restartButton.focus();

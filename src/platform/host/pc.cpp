@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "platform/host/display_notes.h"
+#include "platform/host/recordings.h"
 #include "platform/host/screenshot/screenshot.h"
 #include "platform/machine/key_queue.h"
 #include "platform/machine/pit.h"
@@ -17,6 +18,7 @@ PC::PC()
       video(make_video_backend(settings, scanout, keys.get()))
 {
     pit::power_on(PAGE_HOST ? Pit::Drive::POLLS : Pit::Drive::OWN_THREAD);
+    power_on_recordings(settings, scanout, video->headless());
     // The notes wait for the start prompt only where a clear would wipe them.
     if (!clears_terminal() || !isatty(STDERR_FILENO))
         show_display_notes();
@@ -36,6 +38,11 @@ PC::~PC()
     show_display_notes(); // a program that ended before its start prompt
     hold_last_text();
     pit::power_off();
+    if (vga::mode() == vga::MODE_13H) { // the program ended in graphics
+        end_recordings(vga::frame_buffer(), vga::dac());
+        show_recording_notes();
+    }
+    power_off_recordings();
     scanout.last_picture();
 }
 
@@ -87,9 +94,11 @@ void PC::poll_keyboards(int timeout_ms, bool display_waited)
 void PC::set_video_mode(uint8_t mode)
 {
     if (vga::mode() == vga::MODE_13H && mode != vga::MODE_13H) {
-        // The last picture shown is what a screenshot keeps.
+        // The last picture shown is what a screenshot keeps, and the last
+        // frame of every recording.
         if (!settings.screenshot.empty())
             save_screenshot(settings.screenshot.c_str(), vga::frame_buffer(), vga::dac());
+        end_recordings(vga::frame_buffer(), vga::dac());
         video->leave_graphics();
     }
     scanout.set_mode(mode);
@@ -100,6 +109,7 @@ void PC::set_video_mode(uint8_t mode)
         static const char clear[] = "\033[H\033[2J";
         [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, clear, sizeof clear - 1);
     }
+    show_recording_notes();
 }
 
 // While the program waits (for the retrace, for the timer), standard input

@@ -20,6 +20,7 @@ Scanout::Scanout()
 
 void Scanout::frame_end()
 {
+    ++frames_;
     // The one cost every frame pays when no display waits: this load.
     if (!asked_.load(std::memory_order_relaxed))
         return;
@@ -36,6 +37,7 @@ void Scanout::set_mode(uint8_t mode)
     if (vga::mode() == vga::MODE_13H && mode != vga::MODE_13H)
         publish();
     vga::set_mode(mode);
+    frames_ = 0;
     waiting_ = false;
     publish();
 }
@@ -90,6 +92,7 @@ void Scanout::publish()
         latest_.title = title_;
         latest_.view_keys = view_keys_;
         latest_.view_words = view_words_;
+        latest_.loop_frames = frames_;
     } else {
         latest_.text = vga::text_screen();
         latest_.waiting_for_key = waiting_;
