@@ -22,6 +22,8 @@
 #            (default 10 million) from fuzz/key_seeds, crashes in fuzz/key_crashes
 # make bench install what the benchmarks need, build them, run them (the
 #            results and the chart in bench-results/)
+# make docs-gif  README's picture, docs/tour.gif: quilven records its own
+#            tour, headless, from a key script (tools/tour_keys.sh)
 # make web   install Debian's emscripten, build the page into build/web/
 #            (giflib, which the page's recordings use, from Debian's source
 #            package, unpacked by tools/debian_source.sh)
@@ -78,7 +80,7 @@ WEB_GIFLIB = -DQUILVEN_GIFLIB_SOURCE=$(CURDIR)/$(WEB_BUILD)/giflib
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: build run test test-tsan test-asan fuzz bench clean run-deps test-deps bench-deps fuzz-deps \
-        web web-serve web-deps web-tests install deb install-deps deb-deps
+        web web-serve web-deps web-tests install deb install-deps deb-deps docs-gif
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -207,6 +209,14 @@ web-tests: web-deps test-deps
 	    -DQUILVEN_BENCH=OFF -DQUILVEN_PAGE_TESTS=ON $(WEB_GIFLIB) >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target page_tests
 	rm -rf $(BUILD)/page-tests && mkdir -p $(BUILD) && cp -r $(WEB_BUILD)/page-tests $(BUILD)/page-tests
+
+# At display pace each key of the script is a frame; the GIF replaces the
+# one there only once it is whole.
+docs-gif: run-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target quilven
+	tools/tour_keys.sh | QUILVEN_VIDEO=none QUILVEN_PACE= QUILVEN_RECORD=docs/tour.gif QUILVEN_RECORD_LIMIT= \
+	    $(BUILD)/quilven samples/astronaut.bmp >/dev/null; status=$$?; [ $$status -le 1 ]
 
 web-serve: web
 	@echo "quilven: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
