@@ -193,8 +193,9 @@ bench: bench-deps
 	gnuplot -e "results='$(BENCH_RESULTS)/results.csv'; chart='$(BENCH_RESULTS)/chart.png'" bench/chart.gp
 	@echo "Chart: $(BENCH_RESULTS)/chart.png"
 
-# The page: index.html, page.js, quilven.js, quilven.wasm and quilven.data
-# (the samples) in build/web/.
+# The page: index.html, page.js, record.js, quilven.js, quilven.wasm and
+# quilven.data (the samples), and the recordings' worker (gif_worker.js,
+# gif_encoder.js, gif_encoder.wasm) in build/web/.
 web: web-deps
 	tools/debian_source.sh giflib $(WEB_BUILD)
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \

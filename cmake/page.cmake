@@ -1,6 +1,7 @@
-# The browser build: build/web/ holds index.html, the page's script, the
-# program as quilven.js and quilven.wasm, and the bundled samples in
-# quilven.data, which the page mounts at /samples.
+# The browser build: build/web/ holds index.html, the page's scripts, the
+# program as quilven.js and quilven.wasm, the bundled samples in
+# quilven.data, which the page mounts at /samples, and the recordings'
+# worker (gif_worker.js, gif_encoder.js and gif_encoder.wasm, below).
 #
 # The loop yields from the keyboard poll through Asyncify, which lets the
 # program's C++ stack unwind to the browser and wind back; ASYNCIFY_IMPORTS

@@ -299,6 +299,17 @@ TEST(Record, SizeLimitEndsTheRecording)
     EXPECT_LT(hundredths, 250);
 }
 
+// A limit that is no whole number of megabytes is said at power-on.
+TEST(Record, LimitThatIsNoNumberIsSaid)
+{
+    for (const std::string value : {"lots", "0", "-5", "1.5", "1000001"}) {
+        const RunResult r = run_program({}, "", {"QUILVEN_RECORD_LIMIT=" + value});
+        EXPECT_TRUE(r.err.starts_with("quilven: QUILVEN_RECORD_LIMIT=" + value +
+                                      " is not a whole number of megabytes from 1 to 1000000; using 200\n"))
+            << r.err;
+    }
+}
+
 // A recording that cannot be written ends with a message; the run goes on to
 // its closing text and its screenshot, and ends with status 2. A full
 // device from the first byte, a FIFO whose reader gives out (and with it the
@@ -350,6 +361,46 @@ TEST(Record, WritesThatFailEndTheRecordingNotTheRun)
             waitpid(reader, nullptr, 0);
         }
     }
+}
+
+// A FIFO whose reader waits before it reads: the recording's thread waits
+// on the pipe, the queue fills, and the pictures that find it full are lost
+// and counted at the end; the loop and the display go on, and the GIF the
+// reader gets is whole, its frames the run's pictures, in order.
+TEST(Record, PicturesLostToAFullQueueAreCounted)
+{
+    const std::string folder = folder_for("slow-reader");
+    const std::string fifo = folder + "/fifo", received = folder + "/received.gif";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    const pid_t reader = fork();
+    if (reader == 0) {
+        execl("/bin/sh", "sh", "-c", "exec 3<\"$0\"; sleep 1.5; exec cat <&3 >\"$1\"", fifo.c_str(),
+              received.c_str(), nullptr);
+        _exit(127);
+    }
+    const int held = open(fifo.c_str(), O_WRONLY | O_CLOEXEC); // lets the reader's open through
+    ASSERT_GE(held, 0);
+    LiveProgram program({SAMPLE}, {"QUILVEN_VIDEO=none", "QUILVEN_PACE=display", "QUILVEN_RECORD=" + fifo}, folder);
+    wait_for_prompt(program);
+    program.type("ZZ");
+    pause_s(3);
+    program.type(ESC);
+    EXPECT_EQ(program.wait(TIMEOUT_S), 1);
+    close(held);
+    int status = 0;
+    waitpid(reader, &status, 0);
+    const std::regex lost(
+        "quilven: recording saved as [^:]+: [0-9]+ frames, [0-9.]+ s, [0-9.]+ MB; ([0-9]+) pictures were lost, as the "
+        "recording fell behind the display\n");
+    const std::string err = program.err();
+    std::smatch said;
+    ASSERT_TRUE(std::regex_match(err, said, lost)) << err;
+    EXPECT_GT(std::stoi(said[1]), 10);
+    const GifMovie movie = read_gif(received);
+    long long hundredths = 0;
+    for (const GifFrame &f : movie.frames)
+        hundredths += f.delay;
+    expect_recording(movie, turning_after_z(70 * 10), static_cast<double>(hundredths) / 100, nullptr);
 }
 
 // A disk that fills while it records: the file that was there stays as it
@@ -464,7 +515,7 @@ TEST(Record, TerminalRunAtDisplayPace)
     ASSERT_TRUE(session.wait_for("Press any key"));
     const Clock::time_point start = Clock::now();
     session.type("ZZ");
-    session.read_for(3000);
+    session.read_for(4000);
     session.type(ESC);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     ASSERT_TRUE(session.wait_for("recording saved as"));

@@ -4,8 +4,9 @@
 // (src/platform/host/page_worker/gif_worker.cpp). Messages from the page,
 // taken in turn:
 //   {start: limit}                             a new recording, at most limit bytes
-//   {screen, dac, seconds, loopFrames}         a picture (64000 indices, the DAC's
-//                                              768 bytes), shown seconds after the first
+//   {screen, dac, seconds, loopFrames, lost}   a picture (64000 indices, the DAC's
+//                                              768 bytes), shown seconds after the first,
+//                                              after lost pictures the page could not send
 //   {end: seconds}                             the recording ends then
 // and back: {taken, full, note} for each picture (full: the size limit
 // ended it; note: what to say, or ''), {file, frames, seconds} at the end.
@@ -23,7 +24,7 @@ function take(module, message) {
     const at = module._worker_picture();
     module.HEAPU8.set(new Uint8Array(message.screen), at);
     module.HEAPU8.set(new Uint8Array(message.dac), at + message.screen.byteLength);
-    const full = module._worker_add(message.seconds, message.loopFrames) !== 0;
+    const full = module._worker_add(message.seconds, message.loopFrames, message.lost) !== 0;
     postMessage({taken: true, full, note: module.UTF8ToString(module._worker_note())});
   } else if (message.end !== undefined) {
     module._worker_end(message.end);

@@ -19,6 +19,7 @@ const recording = {
   first: null,  // performance.now() of its first picture
   waiting: 0,   // pictures the worker has not taken yet
   lost: 0,
+  lostSince: 0, // since the last picture sent
   ending: [],   // the pictures lost by each recording that has ended, until its file comes
   made: 0,      // recordings downloaded so far, for their names
 };
@@ -41,6 +42,7 @@ function recordPictureAt(module, screen, dac, loopFrames, now) {
     return;
   if (recording.waiting >= RECORD_QUEUE) {
     ++recording.lost;
+    ++recording.lostSince;
     return;
   }
   if (recording.first === null)
@@ -48,8 +50,9 @@ function recordPictureAt(module, screen, dac, loopFrames, now) {
   const indices = module.HEAPU8.slice(screen, screen + 64000).buffer;
   const colours = module.HEAPU8.slice(dac, dac + 768).buffer;
   ++recording.waiting;
-  recording.worker.postMessage({screen: indices, dac: colours, seconds: (now - recording.first) / 1000, loopFrames},
-                               [indices, colours]);
+  recording.worker.postMessage({screen: indices, dac: colours, seconds: (now - recording.first) / 1000, loopFrames,
+                                lost: recording.lostSince}, [indices, colours]);
+  recording.lostSince = 0;
 }
 
 // The picture the canvas has just taken (page_frame), in graphics mode.
@@ -63,6 +66,7 @@ function startRecording(module) {
   recording.first = null;
   recording.waiting = 0;
   recording.lost = 0;
+  recording.lostSince = 0;
   recordingWorker().postMessage({start: RECORD_LIMIT});
   recordButton.textContent = 'Stop recording';
   recordingNote('recording (the button ends it)');

@@ -1,10 +1,11 @@
 #include "platform/host/gif/gif_recording.h"
 
-void GifRecording::add(const uint8_t *screen, const vga::Dac &dac, uint64_t loop_frames, double seconds)
+void GifRecording::add(const uint8_t *screen, const vga::Dac &dac, uint64_t loop_frames, double seconds,
+                       uint64_t lost)
 {
     if (full_)
         return;
-    if (watch_.picture(loop_frames, seconds))
+    if (watch_.picture(loop_frames, seconds, 1 + lost))
         note_ = watch_.note();
     frames_.add(screen, dac, seconds);
     fit();

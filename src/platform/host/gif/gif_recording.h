@@ -16,9 +16,9 @@ public:
     explicit GifRecording(uint64_t limit) : limit_(limit) {}
 
     // A picture (64000 indices, the DAC) shown seconds after the first,
-    // loop_frames frames into the graphics mode (0 where not known).
-    // Nothing once full().
-    void add(const uint8_t *screen, const vga::Dac &dac, uint64_t loop_frames, double seconds);
+    // loop_frames frames into the graphics mode (0 where not known), after
+    // lost pictures the recording could not take. Nothing once full().
+    void add(const uint8_t *screen, const vga::Dac &dac, uint64_t loop_frames, double seconds, uint64_t lost);
     // The recording ends seconds after the first picture; nothing when full().
     void end(double seconds);
 

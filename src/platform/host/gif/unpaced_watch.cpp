@@ -3,11 +3,13 @@
 namespace {
 
 constexpr double SPAN = 1;           // seconds counted at a time
-constexpr uint64_t MOST_FRAMES = 2; // a picture's frames at any pace that turns smoothly
+// A picture's frames at any pace that turns smoothly, with room for the
+// pictures a busy display missed.
+constexpr uint64_t MOST_FRAMES = 4;
 
 } // namespace
 
-bool UnpacedWatch::picture(uint64_t loop_frames, double seconds)
+bool UnpacedWatch::picture(uint64_t loop_frames, double seconds, uint64_t shown)
 {
     if (said_)
         return false;
@@ -18,7 +20,7 @@ bool UnpacedWatch::picture(uint64_t loop_frames, double seconds)
         pictures_ = 0;
         return false;
     }
-    ++pictures_;
+    pictures_ += shown;
     if (seconds - first_seconds_ < SPAN)
         return false;
     const uint64_t frames = loop_frames - first_frames_;

@@ -10,9 +10,10 @@
 class UnpacedWatch {
 public:
     // A picture shown seconds into the recording, loop_frames frames into
-    // the graphics mode; true once, when the second just gone ran more
-    // than two frames a picture.
-    bool picture(uint64_t loop_frames, double seconds);
+    // the graphics mode, and shown - 1 pictures before it that the
+    // recording lost; true once, when the second just gone ran more than
+    // four frames a picture shown.
+    bool picture(uint64_t loop_frames, double seconds, uint64_t shown);
     // What to say then, with the advice to press P.
     std::string note() const;
 

@@ -44,13 +44,14 @@ EMSCRIPTEN_KEEPALIVE void worker_start(double limit)
     note.clear();
 }
 
-// The picture in worker_picture(), shown seconds after the first; 1 once
-// the recording has reached its size limit and ended there, else 0.
-EMSCRIPTEN_KEEPALIVE int worker_add(double seconds, double loop_frames)
+// The picture in worker_picture(), shown seconds after the first, after
+// lost pictures the page could not hand over; 1 once the recording has
+// reached its size limit and ended there, else 0.
+EMSCRIPTEN_KEEPALIVE int worker_add(double seconds, double loop_frames, double lost)
 {
     vga::Dac dac;
     std::memcpy(&dac, picture + vga::FRAME_BYTES, sizeof dac);
-    recording->add(picture, dac, static_cast<uint64_t>(loop_frames), seconds);
+    recording->add(picture, dac, static_cast<uint64_t>(loop_frames), seconds, static_cast<uint64_t>(lost));
     note = recording->take_note();
     keep_bytes();
     return recording->full();

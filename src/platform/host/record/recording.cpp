@@ -88,13 +88,16 @@ void Recording::offer(const uint8_t *screen, const vga::Dac &dac, uint64_t loop_
             return;
         if (count_ == queue_.size()) {
             ++lost_;
+            ++lost_since_;
             return;
         }
         Shown &shown = queue_[(first_ + count_) % queue_.size()];
         std::memcpy(shown.screen.data(), screen, shown.screen.size());
         shown.dac = dac;
         shown.loop_frames = loop_frames;
+        shown.lost_before = lost_since_;
         shown.when = when;
+        lost_since_ = 0;
         ++count_;
     }
     more_.notify_one();
@@ -146,7 +149,7 @@ void Recording::run()
         if (!start)
             start = shown.when;
         gif.add(shown.screen.data(), shown.dac, shown.loop_frames,
-                std::chrono::duration<double>(shown.when - *start).count());
+                std::chrono::duration<double>(shown.when - *start).count(), shown.lost_before);
         if (const std::string note = gif.take_note(); !note.empty())
             recording_note(note);
         const bool going_on = write();

@@ -47,6 +47,7 @@ private:
         std::array<uint8_t, vga::FRAME_BYTES> screen;
         vga::Dac dac;
         uint64_t loop_frames;
+        uint64_t lost_before; // pictures lost since the one queued before
         Clock::time_point when;
     };
     void run();
@@ -59,7 +60,7 @@ private:
     size_t first_ = 0, count_ = 0;
     std::optional<Clock::time_point> end_;
     bool closed_ = false; // no more pictures taken: ended, failed or full
-    uint64_t lost_ = 0;
+    uint64_t lost_ = 0, lost_since_ = 0; // all lost, and since the last queued
     std::atomic<bool> written_{false};
     std::thread thread_; // last: starts when the rest is there
 };
