@@ -7,8 +7,10 @@
 # make test-tsan  the tests of what threads share, built with ThreadSanitizer:
 #            the timer (its thread and the program's share a flag) and the
 #            displays' hand-off (a display's thread takes the screen and
-#            pushes keys while the program's thread runs), and the window's
-#            and the terminal display's tests with the program itself built so
+#            pushes keys while the program's thread runs), and the window's,
+#            the terminal display's and the recordings' tests (a display's
+#            thread queues pictures for a recording's own) with the program
+#            itself built so
 #            (but the one of ending by signals: the sanitizer's runtime
 #            defers a signal to its own safe points, which on a busy machine
 #            left a SIGHUP undelivered for a minute; the normal and the
@@ -139,12 +141,13 @@ test-tsan: test-deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-fsanitize=thread \
 	    -DQUILVEN_BENCH=OFF >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target frame_timer_test scanout_test window_test \
-	    terminal_display_test quilven
+	    terminal_display_test record_test quilven
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/frame_timer_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/scanout_test
 	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" $(TSAN_BUILD)/tests/window_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/terminal_display_test \
 	    --gtest_filter=-TerminalDisplay.ResizeAndSignalsLeaveTheTerminalAsItWas
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" $(TSAN_BUILD)/tests/record_test
 
 # The tests labelled no-asan cannot run under it: an address-space limit
 # (ASan reserves terabytes) and an allocator preloaded before its own. The
