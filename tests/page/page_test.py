@@ -749,7 +749,7 @@ class Page(unittest.TestCase):
             self.assertIn('has ended on astronaut.bmp', self.hint())
             closing = self.console()
             self.assertIn('Thanks for trying it.', closing)
-            self.assertRegex(closing, r'This machine, this run[^\n]*\n[^\n]*\bI=\d')
+            self.assertRegex(closing, r'This machine, this run[^\n]*\n  I  +[\d ]+ fps ')
         finally:
             self.browser.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': False})
             self.browser.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
