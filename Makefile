@@ -74,7 +74,7 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs EM_FROZEN_CACHE=1
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: build run test test-tsan test-asan fuzz bench clean run-deps test-deps bench-deps fuzz-deps \
-        web web-serve web-deps web-tests install deb install-deps deb-deps
+        web web-serve web-deps web-tests install deb install-deps deb-deps docs-picture
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -229,6 +229,15 @@ deb: deb-deps
 	cp $(DEB_BUILD)/quilven_*.deb .
 	lintian --fail-on error quilven_*.deb
 	@echo "Package: $$(ls quilven_*.deb) (apt-get install ./$$(ls quilven_*.deb))"
+
+# README's picture, taken by quilven itself: headless at the display's pace
+# (so the overlay reads 70), the still picture at scale 1, eight steps down,
+# turned an eighth of a turn, through colour bilinear; each pixel doubled.
+docs-picture: build
+	@downs=$$(for i in 1 2 3 4 5 6 7 8; do printf '\000P'; done); \
+	(printf "xY$${downs}UCB"; sleep 2.5; printf '\033') | QUILVEN_VIDEO=none QUILVEN_PACE=display \
+	    QUILVEN_SCREENSHOT=$(BUILD)/readme-picture.png $(BUILD)/quilven $(SAMPLE) >/dev/null; [ $$? = 1 ]
+	convert $(BUILD)/readme-picture.png -scale 200% docs/quilven.png
 
 clean:
 	rm -rf $(BUILD) $(TSAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(INSTALL_BUILD) $(DEB_BUILD) quilven_*.deb \
