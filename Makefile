@@ -126,7 +126,11 @@ test-tsan: test-deps
 	    terminal_display_test quilven
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/frame_timer_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/scanout_test
-	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" $(TSAN_BUILD)/tests/window_test
+# The runtime's own second of waiting at exit for threads still running
+# (atexit_sleep_ms) would count in the bound on ending while a display does
+# not answer, whose window's thread is left running.
+	TSAN_OPTIONS="halt_on_error=1 atexit_sleep_ms=0 suppressions=$(CURDIR)/tests/tsan.supp" \
+	    $(TSAN_BUILD)/tests/window_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/terminal_display_test \
 	    --gtest_filter=-TerminalDisplay.ResizeAndSignalsLeaveTheTerminalAsItWas
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "platform/host/console_font.h"
 #include "live_program.h"
 #include "png_reader.h"
+#include "pty_session.h"
 #include "run_program.h"
 #include "temp_files.h"
 #include "window_card.h"
@@ -118,6 +120,29 @@ void expect_known_pixels(const PngImage &png, const std::string &what)
     EXPECT_EQ(bad, 0) << what << ": pixels that differ from the card";
     for (int k = 0; k < 256; ++k)
         EXPECT_EQ(png.palette[static_cast<size_t>(k)], card_colour(k)) << what << ": palette entry " << k;
+}
+
+// ESC typed in the terminal while the display does not answer (frozen
+// with freeze(true), continued with freeze(false)): the run ends within 2 s
+// (the window's thread is given 1 s to close; the rest is margin for a
+// loaded machine), with the closing text, and the terminal's modes are put
+// back while the display is still frozen. The wait status.
+int end_while_frozen(PtySession &pty, const std::function<void(bool)> &freeze)
+{
+    freeze(true);
+    pty.read_for(500); // the window's thread now waits for an answer
+    const auto esc = Clock::now();
+    pty.type("\x1b");
+    while (pty.running() && Clock::now() - esc < std::chrono::seconds(2))
+        pty.read_for(20);
+    const double took = std::chrono::duration<double>(Clock::now() - esc).count();
+    const bool modes_back = same_modes(pty.modes(), pty.modes_before());
+    freeze(false);
+    const int status = pty.wait_exit(TIMEOUT_S);
+    EXPECT_LT(took, 2.0) << "the run ended " << took << " s after ESC";
+    EXPECT_TRUE(modes_back) << "the terminal was still raw 2 s after ESC";
+    EXPECT_NE(pty.output.find(CLOSING), std::string::npos) << pty.output;
+    return status;
 }
 
 class Window : public ::testing::Test {
@@ -289,6 +314,33 @@ TEST_F(Window, ALostDisplayEndsTheRunAsEscDoes)
             EXPECT_NE(program->out().find(CLOSING), std::string::npos) << program->out();
             EXPECT_TRUE(std::filesystem::is_regular_file(folder_ + "/last.png"));
         }
+    }
+}
+
+// A display that stops answering (its server stopped, as a server that
+// hangs) does not hold the end; the status is the run's own: 1, or 2 where
+// the screenshot could not be written.
+TEST_F(Window, AFrozenDisplayDoesNotHoldTheEnd)
+{
+    for (const bool screenshot_fails : {false, true}) {
+        SCOPED_TRACE(screenshot_fails ? "the screenshot cannot be written" : "the screenshot written");
+        XServer x(800, 600);
+        const std::string screenshot = folder_ + (screenshot_fails ? "/missing/last.png" : "/last.png");
+        PtyStart start;
+        start.args = {bmp_};
+        start.env = {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "QUILVEN_VIDEO", "QUILVEN_ASPECT",
+                     "QUILVEN_SCALE", "QUILVEN_SCREENSHOT=" + screenshot};
+        PtySession pty(start);
+        ASSERT_TRUE(pty.wait_for("to start...", TIMEOUT_S)) << pty.output;
+        pty.type("xy"); // into the loop, the still picture
+        x.wait_for_title(x.wait_for_window("quilven", TIMEOUT_S), "quilven - ", TIMEOUT_S);
+        const int status = end_while_frozen(pty, [&](bool frozen) { frozen ? x.freeze() : x.thaw(); });
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), screenshot_fails ? 2 : 1);
+        if (screenshot_fails)
+            EXPECT_NE(pty.output.find("quilven: cannot write screenshot "), std::string::npos) << pty.output;
+        else
+            expect_known_pixels(read_png(screenshot), "QUILVEN_SCREENSHOT");
     }
 }
 

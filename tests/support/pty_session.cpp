@@ -37,7 +37,10 @@ const std::string SAMPLE = std::string(QUILVEN_SOURCE_DIR) + "/samples/astronaut
     setenv("QUILVEN_VIDEO", "none", 1);
     for (const std::string &entry : start.env) {
         const size_t eq = entry.find('=');
-        setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+        if (eq == std::string::npos)
+            unsetenv(entry.c_str());
+        else
+            setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
     }
     sigset_t none;
     sigemptyset(&none);

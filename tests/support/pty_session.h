@@ -33,7 +33,7 @@ struct PtyStart {
     };
     How how = SESSION_LEADER;
     std::vector<std::string> args; // after the binary; the bundled astronaut when empty
-    std::vector<std::string> env;  // "NAME=value" added; QUILVEN_VIDEO=none unless given
+    std::vector<std::string> env;  // "NAME=value" added, "NAME" removed; QUILVEN_VIDEO=none unless given
     std::vector<int> ignored;      // signals it inherits as ignored
     std::string shell_before;      // run by sh first, in the same process (ulimit ...)
     PtySize size;

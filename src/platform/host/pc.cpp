@@ -19,11 +19,16 @@ PC::PC()
     pit::power_on(PAGE_HOST ? Pit::Drive::POLLS : Pit::Drive::OWN_THREAD);
 }
 
-// The timer stops first; then the program's thread has stopped writing the
-// screen, and the display shows it as it is before it closes.
+// The terminal is put back before anything waits for the display, which
+// may not answer (a window whose server is stopped gives up its thread
+// after a while, video_window.cpp). The timer stops next; then the
+// program's thread has stopped writing the screen, and the display shows it
+// as it is before it closes.
 PC::~PC()
 {
     hold_last_text();
+    if (keys)
+        keys->put_back_terminal();
     pit::power_off();
     scanout.last_picture();
 }
@@ -134,5 +139,7 @@ void PC::halt()
 PC &pc()
 {
     static PC machine;
+    // Registered after the PC's power-off, so that it runs before it.
+    [[maybe_unused]] static const bool status_kept = (keep_exit_status(), true);
     return machine;
 }

@@ -21,6 +21,7 @@ constexpr int MAX_HOLDS = 8;
 TerminalHold holds[MAX_HOLDS];
 volatile sig_atomic_t hold_count = 0;
 volatile sig_atomic_t failed = 0;
+volatile sig_atomic_t exit_status = 2; // what exit() was given, once it has begun
 
 // What each signal did before power-on: a signal is given back to it before
 // it is raised again (the default, or the handler of a sanitizer runtime).
@@ -88,16 +89,20 @@ void open_closed_standard_descriptors()
             open("/dev/null", O_RDWR); // the lowest free number: this one
 }
 
+int final_status(int status) { return status == 1 && failed ? 2 : status; }
+
 #ifndef __EMSCRIPTEN__ // a page's C library has no on_exit, and a page no terminal to put back
 // Runs after every destructor of the PC, whichever way exit() was reached.
 void at_exit(int status, void *)
 {
     put_back_all();
-    if (status == 1 && failed) {
+    if (final_status(status) != status) {
         std::fflush(nullptr);
-        _exit(2);
+        _exit(final_status(status));
     }
 }
+
+void note_exit_status(int status, void *) { exit_status = status; }
 #endif
 
 } // namespace
@@ -125,6 +130,20 @@ void hold_terminal(TerminalHold hold)
 }
 
 void fail_at_normal_end() { failed = 1; }
+
+void keep_exit_status()
+{
+#ifndef __EMSCRIPTEN__
+    on_exit(note_exit_status, nullptr);
+#endif
+}
+
+void end_now()
+{
+    std::fflush(nullptr);
+    put_back_all();
+    _exit(final_status(exit_status));
+}
 
 FileSizeLimitAsError::FileSizeLimitAsError()
 {
