@@ -29,8 +29,8 @@
 #include "platform/host/keys/window_keys.h"
 #include "platform/host/picture_layout.h"
 #include "platform/host/process_edges.h"
+#include "platform/host/window/display_loss.h"
 #include "platform/host/window/window_opening.h"
-#include "platform/host/window/x_display_loss.h"
 #include "platform/machine/vga.h"
 
 namespace {
@@ -56,8 +56,8 @@ public:
 private:
     void run();
     std::string open();
-    void close(); // what open made, and SDL, gone
-    void abandon(); // the same, on a display that is gone
+    void close();   // what open made, and SDL, gone
+    void abandon(); // the same, kept, on a display that is gone
     void show_title();
     void handle(const SDL_Event &event);
 
@@ -129,10 +129,10 @@ void Window::run()
         }
         if (last)
             break;
-        if (!x_display_lost().empty()) {
+        if (!display_lost().empty()) {
             // Nothing more can be shown: the PC ends as at the close button.
             std::fprintf(stderr, "quilven: the window's display is lost (%s); ending as after ESC\n",
-                         x_display_lost().c_str());
+                         display_lost().c_str());
             key_queue_end();
             abandon();
             return;
@@ -147,9 +147,10 @@ void Window::run()
     close();
 }
 
-// Taking SDL's window down talks to the display, and waits for ever for
-// the answers of one that is gone: what was made stays, reachable, to the
-// end of the process.
+// Taking SDL's window down talks to the display: on X it waits for ever
+// for the answers of a server that is gone, and on Wayland it frees only
+// part of what it made. What was made stays, reachable, to the end of the
+// process.
 void Window::abandon()
 {
     struct Kept {
@@ -204,7 +205,7 @@ std::string Window::open()
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_)
         return std::string("cannot open the window (") + SDL_GetError() + ")";
-    catch_x_display_loss(window_.get());
+    catch_display_loss(window_.get());
     canvas_ = std::make_unique<WindowCanvas>(renderer_.get(), settings_.aspect);
     fullscreen_ = std::make_unique<WindowFullscreen>(window_.get());
     if (settings_.fullscreen)
