@@ -51,8 +51,8 @@ SAMPLE ?= samples/astronaut.bmp
 
 # Debian packages: what building and running need, then what the tests and
 # the benchmarks add.
-RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev zlib1g-dev console-setup-linux
-TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) $(PACKAGE_TEST_PACKAGES) libgtest-dev libpng-dev xvfb xdotool x11-apps x11-utils evilwm tmux \
+RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev libwayland-dev zlib1g-dev console-setup-linux
+TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) $(PACKAGE_TEST_PACKAGES) libgtest-dev libpng-dev xvfb xdotool x11-apps x11-utils evilwm weston tmux \
                 imagemagick python3-pil python3-numpy chromium chromium-driver python3-selenium
 BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev libsdl2-gfx-dev libpixman-1-dev libopencv-core-dev \
                  libopencv-imgproc-dev gnuplot-nox \
@@ -136,7 +136,11 @@ test-tsan: test-deps
 	    terminal_display_test quilven
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/frame_timer_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/scanout_test
-	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" $(TSAN_BUILD)/tests/window_test
+# The runtime's own second of waiting at exit for threads still running
+# (atexit_sleep_ms) would count in the bound on ending while a display does
+# not answer, whose window's thread is left running.
+	TSAN_OPTIONS="halt_on_error=1 atexit_sleep_ms=0 suppressions=$(CURDIR)/tests/tsan.supp" \
+	    $(TSAN_BUILD)/tests/window_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/terminal_display_test \
 	    --gtest_filter=-TerminalDisplay.ResizeAndSignalsLeaveTheTerminalAsItWas
 

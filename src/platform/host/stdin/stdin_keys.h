@@ -55,6 +55,9 @@ public:
     AnswerCount &answers() { return answers_; }
     // Whether standard input is the terminal, whose answers come here.
     bool reads_terminal() const { return terminal_.active(); }
+    // The terminal's own modes back for good, at power-off: no key is read
+    // after this.
+    void put_back_terminal() { terminal_.release(); }
 
 private:
     using Clock = std::chrono::steady_clock;
