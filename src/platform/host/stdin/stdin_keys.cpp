@@ -17,9 +17,8 @@ constexpr auto ESCAPE_WAIT =
 // How long the start of a terminal's answer waits for its rest, which a
 // slow link may bring in parts: its tail must not be typed as keys.
 constexpr auto REPLY_WAIT = std::chrono::milliseconds(250);
-constexpr size_t QUEUE_TOP_UP = 64; // bytes taken from a pipe at a time
-// From a terminal, where answers come too: a flood of them is read through
-// in few frames.
+// From a terminal, where answers come too: a flood of them (or of keys,
+// which the full key buffer drops) is read through in few frames.
 constexpr size_t TERMINAL_READ = 4096;
 // Far more than any key's sequence (ESC [ 2 4 ; 5 ~ is 7 bytes): a longer
 // one is no key, and is dropped whole.
@@ -52,12 +51,6 @@ bool starts_reply(std::string_view s)
 bool answers_attributes(const std::string &replies)
 {
     return replies.size() >= 4 && replies.back() == 'c' && replies.find("\033[?") != std::string::npos;
-}
-
-void extended(unsigned char scan)
-{
-    key_queue_push(0);
-    key_queue_push(scan);
 }
 
 // PC scan code of a cursor-key final byte (ESC [ A ...), 0 when none.
@@ -162,7 +155,7 @@ size_t take_escape(std::string_view s, TerminalReplies &replies)
         if (s.size() < 3)
             return 0;
         if (unsigned char scan = cursor_scan(s[2], false))
-            extended(scan);
+            key_queue_push_extended(scan);
         return 3;
     }
     if (intro == 'P' && s.size() < 3)
@@ -178,14 +171,14 @@ size_t take_escape(std::string_view s, TerminalReplies &replies)
     }
     if (intro != '[') { // ESC and a key at once: Alt with that key
         if (unsigned char scan = alt_scan(static_cast<unsigned char>(intro)))
-            extended(scan);
+            key_queue_push_extended(scan);
         return 2;
     }
     if (s.size() >= 3 && s[2] == '[') { // Linux console F1..F5: ESC [ [ A..E
         if (s.size() < 4)
             return 0;
         if (s[3] >= 'A' && s[3] <= 'E')
-            extended(static_cast<unsigned char>(scan::F1 + (s[3] - 'A')));
+            key_queue_push_extended(static_cast<unsigned char>(scan::F1 + (s[3] - 'A')));
         return 4;
     }
     // CSI: parameters, then a final byte from @ to ~.
@@ -217,7 +210,7 @@ size_t take_escape(std::string_view s, TerminalReplies &replies)
     const bool ctrl = count >= 1 && params[1] == 5; // modifier 5 is Ctrl
     const unsigned char scan = final == '~' ? tilde_scan(params[0]) : cursor_scan(final, ctrl);
     if (scan)
-        extended(scan);
+        key_queue_push_extended(scan);
     return i + 1;
 }
 
@@ -264,35 +257,67 @@ StdinKeys::StdinKeys() = default;
 
 void StdinKeys::poll(int timeout_ms)
 {
-    if (!ended_)
-        read_input(timeout_ms);
+    if (ended_)
+        return;
+    if (terminal_.active())
+        read_terminal(timeout_ms);
+    else
+        read_piped(timeout_ms);
 }
 
-void StdinKeys::read_input(int timeout_ms)
+ssize_t StdinKeys::read_stdin(unsigned char *buffer, size_t size, int timeout_ms)
 {
-    const bool terminal = terminal_.active();
+    pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&pfd, 1, timeout_ms) <= 0)
+        return 0;
+    const ssize_t n = ::read(STDIN_FILENO, buffer, size);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+        ended_ = true; // the end of input, or a source that failed (a terminal gone: EIO)
+    return n;
+}
+
+// A pipe or a file is read a key at a time, and only when the key buffer is
+// empty, as the loop takes one key a frame: what it has not taken yet stays
+// in the pipe, whose writer waits. Nothing piped is dropped, and a flood
+// costs no memory.
+void StdinKeys::read_piped(int timeout_ms)
+{
+    if (key_queue_waiting())
+        return;
+    unsigned char code;
+    while (read_stdin(&code, 1, zero_held_ ? 0 : timeout_ms) > 0) {
+        if (zero_held_) {
+            zero_held_ = false;
+            key_queue_push_extended(code);
+            return;
+        }
+        if (code != 0) {
+            key_queue_push(code);
+            return;
+        }
+        zero_held_ = true; // an extended key: its scan code is the next byte
+    }
+    if (ended_ && zero_held_) {
+        zero_held_ = false;
+        key_queue_push(0); // the input ended between the two codes
+    }
+}
+
+void StdinKeys::read_terminal(int timeout_ms)
+{
     // The rest of an escape sequence is waited for by the clock, never
     // longer than the caller is prepared to wait.
     int wait = timeout_ms;
     const auto rest_wait = starts_reply(input_.pending) ? REPLY_WAIT : ESCAPE_WAIT;
-    if (terminal && input_.unfinished()) {
+    if (input_.unfinished()) {
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(last_byte_ + rest_wait - Clock::now());
         wait = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, timeout_ms));
     }
-    pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    // Read on when the key buffer is full: the keys are dropped there, and
+    // the terminal's answers among them are still seen.
     unsigned char buffer[TERMINAL_READ];
-    ssize_t n = 0;
-    if (::poll(&pfd, 1, wait) > 0) {
-        n = ::read(STDIN_FILENO, buffer, terminal ? TERMINAL_READ : QUEUE_TOP_UP);
-        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
-            ended_ = true; // the end of input, or a source that failed (a terminal gone: EIO)
-    }
-    if (!terminal) {
-        for (ssize_t i = 0; i < n; ++i)
-            key_queue_push(buffer[i]);
-        return;
-    }
+    const ssize_t n = read_stdin(buffer, sizeof buffer, wait);
     const Clock::time_point now = Clock::now();
     if (n > 0) {
         input_.pending.append(reinterpret_cast<const char *>(buffer), static_cast<size_t>(n));
@@ -315,7 +340,7 @@ std::string StdinKeys::ask_terminal(const std::string &question, int timeout_ms)
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             break;
-        read_input(static_cast<int>(left.count()));
+        read_terminal(static_cast<int>(left.count()));
     }
     return input_.replies.take();
 }
