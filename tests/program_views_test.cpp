@@ -148,9 +148,9 @@ std::vector<Script> scripts()
          turned(1)},
         {"float after S, three Ctrl+Up: scale -0.5", "xFYS" + CTRL_UP + CTRL_UP + CTRL_UP + ESC, card,
          float_reference, -0.5f, turned(-1)},
-        // The prompt takes only the 0 of Right arrow; frame 1 reads 77 as M.
-        {"mathematical at start-up, from Right arrow at the prompt", RIGHT + ESC, card,
-         mathematical_reference, START_SCALE, start_1},
+        // The prompt takes Right arrow whole: its 77 is no M.
+        {"fixed at start-up, after Right arrow at the prompt", RIGHT + ESC, card, fixed_reference, START_SCALE,
+         START_ANGLE},
         {"mathematical after Z, keys in lower case", "xmz" + ESC, card, mathematical_reference, 0.5f, z_1},
         {"mathematical after Y", "xMY" + ESC, card, mathematical_reference, 1, 0},
         {"mathematical after U, two Ctrl+Up: scale 0", "xMYU" + CTRL_UP + CTRL_UP + ESC, card,
