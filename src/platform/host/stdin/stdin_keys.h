@@ -4,6 +4,8 @@
 // that has gone away); what follows then is the keyboard's to say
 // (PC::poll_keyboards, platform/host/pc.cpp).
 #pragma once
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
 
@@ -36,8 +38,9 @@ public:
     StdinKeys();
 
     // Move what standard input has to offer into the key queue, waiting at
-    // most timeout_ms for it. Returns at once when nothing is there and
-    // timeout_ms is 0.
+    // most timeout_ms for it: a terminal's bytes as they come (keys beyond
+    // a full buffer dropped), a pipe's next key when the buffer is empty.
+    // Returns at once when nothing is there and timeout_ms is 0.
     void poll(int timeout_ms);
 
     // The input has ended or failed: no key will come from it.
@@ -62,10 +65,15 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    void read_input(int timeout_ms);
+    // Up to size bytes of standard input, waiting at most timeout_ms for
+    // them; notes its end.
+    ssize_t read_stdin(unsigned char *buffer, size_t size, int timeout_ms);
+    void read_piped(int timeout_ms);
+    void read_terminal(int timeout_ms);
 
     RawTerminal terminal_;
     bool ended_ = false;
+    bool zero_held_ = false; // a pipe's 0, whose scan code has not come yet
     TerminalInput input_;
     AnswerCount answers_;
     Clock::time_point last_byte_; // when the terminal's last byte came
