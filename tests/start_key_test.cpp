@@ -56,7 +56,7 @@ void expect_only_the_initial_row(std::string out)
     const size_t heading = out.find(HEADING);
     ASSERT_NE(heading, std::string::npos) << "no figures: the pace changed, or the run ended at once\n" << out;
     const std::string figures = out.substr(heading + sizeof HEADING - 1);
-    EXPECT_TRUE(std::regex_match(figures, std::regex(" +I=[0-9]+fps\n"))) << figures;
+    EXPECT_TRUE(std::regex_match(figures, std::regex("  I +[0-9 ]+ fps +[0-9. ]+ x the 486\n"))) << figures;
 }
 
 TEST(StartKey, ExtendedKeyTypedOnATerminalIsTakenWhole)
