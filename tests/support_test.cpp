@@ -20,6 +20,7 @@
 #include "bmp_writer.h"
 #include "captured_stdout.h"
 #include "common/buffers.h"
+#include "guarded_buffers.h"
 #include "png_reader.h"
 #include "reference_filters.h"
 #include "run_program.h"
@@ -332,6 +333,26 @@ TEST(CapturedStdout, PutsBackTheStreamItReplacedEvenAfterAThrow)
     EXPECT_EQ(inner, "inner");
     EXPECT_EQ(thrown, "thrown");
     EXPECT_EQ(outer, "pending between after");
+}
+
+// A stray write one byte outside either buffer shows: before composite in
+// its slack, found and named by frame row and column, and every other one
+// faulting on a fence.
+TEST(GuardedBuffers, AWriteOneByteOutsideIsFoundOrFaults)
+{
+    use_guarded_buffers();
+    EXPECT_EQ(writes_before_composite(), "");
+    composite[-1] ^= 1;
+    EXPECT_EQ(writes_before_composite(), "1 byte before composite (frame row -1, column 319)");
+    EXPECT_EQ(writes_before_composite(), "") << "the pattern is put back";
+    composite[-2] ^= 1;
+    composite[VIEW_LEFT - SCREEN_WIDTH] ^= 1;
+    EXPECT_EQ(writes_before_composite(), "260 bytes before composite (frame row -1, column 60)");
+    composite[0] = composite[COMPOSITE_BYTES - 1] = texture[0] = texture[TEXTURE_BYTES - 1] = 1;
+    EXPECT_EQ(writes_before_composite(), "");
+    EXPECT_DEATH(composite[COMPOSITE_BYTES] = 1, "");
+    EXPECT_DEATH(texture[-1] = 1, "");
+    EXPECT_DEATH(texture[TEXTURE_BYTES] = 1, "");
 }
 
 // Sum of absolute differences, not squares: entries 5 and 7 tie for (10, 10,
