@@ -84,6 +84,7 @@ TEST(TerminalLinkPaced, AFastLinkGetsTheWholePicture)
     }
     const int status = session.wait_exit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 // A still picture over the slow link costs it only what changes (the frame
