@@ -17,7 +17,8 @@ int main(int argc, char **argv)
             if (!cpu_runs(path))
                 skipped += (skipped.empty() ? "" : ", ") + std::string(kernel_path_name(path));
         std::printf("kernel paths %s%s\n", compared_paths().c_str(),
-                    skipped.empty() ? "" : ("; not compared, as this CPU cannot run them: " + skipped).c_str());
+                    skipped.empty() ? ""
+                                    : ("; not compared, as this CPU cannot run them: " + skipped).c_str());
         return 0;
     }
     for (int path = PATH_PLAIN; path < KERNEL_PATH_COUNT; ++path)

@@ -497,11 +497,12 @@ TEST(TerminalScreen, CellsTakeTheColoursTheirSgrNames)
 TEST(TerminalScreen, HalfBlocksAreTwoPixelsACell)
 {
     TerminalScreen screen(4, 2);
-    screen.feed("\033[2;1H"
-                "\033[38;2;255;0;0;48;2;0;0;255m\xE2\x96\x80"
-                "\033[38;5;46;49m\xE2\x96\x84"
-                "\033[38;5;231m\xE2\x96\x88"
-                "\033[48;2;16;32;48m ");
+    screen.feed(
+        "\033[2;1H"
+        "\033[38;2;255;0;0;48;2;0;0;255m\xE2\x96\x80"
+        "\033[38;5;46;49m\xE2\x96\x84"
+        "\033[38;5;231m\xE2\x96\x88"
+        "\033[48;2;16;32;48m ");
     EXPECT_EQ(screen.cell(0, 1).ch, U'\u2580');
     const std::vector<int32_t> pixels = screen.half_block_pixels();
     ASSERT_EQ(pixels.size(), 4u * 4u);
@@ -517,8 +518,9 @@ TEST(TerminalScreen, HalfBlocksAreTwoPixelsACell)
 // later sixel's clear bits leave the pixels as they were (background 1).
 TEST(TerminalScreen, SixelPaintsItsColumnsAtTheCursor)
 {
-    const std::string sixel = "\033[1;2H\033P0;1;0q\"1;1;3;10#1;2;100;0;0#2;2;0;50;100"
-                              "#1~!2?$#2?!2~-#1NN\033\\";
+    const std::string sixel =
+        "\033[1;2H\033P0;1;0q\"1;1;3;10#1;2;100;0;0#2;2;0;50;100"
+        "#1~!2?$#2?!2~-#1NN\033\\";
     const auto expected = [](int x, int y) -> int32_t {
         if ((x == 2 && y < 10) || (x == 3 && y >= 6 && y < 10))
             return 0xFF0000;
@@ -554,11 +556,12 @@ TEST(TerminalScreen, SixelPaintsItsColumnsAtTheCursor)
 TEST(TerminalScreen, KittyImagesAreDecodedFromTheirChunks)
 {
     const std::string pixels("\xFF\x00\x00\x00\x80\xFF", 6);
-    const std::string bytes = "\033_Ga=T,f=24,s=2,v=1,c=1,r=1;/wAAAID/\033\\"
-                              "\033[2;3H"
-                              "\033_Ga=T,f=24,o=z,s=2,v=1,i=1,p=1,q=2,C=1,c=3,r=1,m=1;eAEBBgD5\033\\"
-                              "\033_Gm=1;//8AAACA\033\\"
-                              "\033_Gm=0;/wf/An8=\033\\";
+    const std::string bytes =
+        "\033_Ga=T,f=24,s=2,v=1,c=1,r=1;/wAAAID/\033\\"
+        "\033[2;3H"
+        "\033_Ga=T,f=24,o=z,s=2,v=1,i=1,p=1,q=2,C=1,c=3,r=1,m=1;eAEBBgD5\033\\"
+        "\033_Gm=1;//8AAACA\033\\"
+        "\033_Gm=0;/wf/An8=\033\\";
     for (const bool bytewise : {false, true}) {
         SCOPED_TRACE(bytewise ? "a byte at a time" : "whole");
         TerminalScreen screen(6, 3);
@@ -570,8 +573,9 @@ TEST(TerminalScreen, KittyImagesAreDecodedFromTheirChunks)
         ASSERT_EQ(screen.kitty_images().size(), 2u);
         const KittyImage &plain = screen.kitty_images()[0], &deflated = screen.kitty_images()[1];
         EXPECT_EQ(plain.payload, pixels);
-        EXPECT_EQ(std::vector<int>({plain.format, plain.w, plain.h, plain.col, plain.row, plain.cols, plain.rows}),
-                  std::vector<int>({24, 2, 1, 0, 0, 1, 1}));
+        EXPECT_EQ(
+            std::vector<int>({plain.format, plain.w, plain.h, plain.col, plain.row, plain.cols, plain.rows}),
+            std::vector<int>({24, 2, 1, 0, 0, 1, 1}));
         EXPECT_EQ(plain.sent, 8u);
         EXPECT_EQ(deflated.payload, pixels);
         EXPECT_EQ(std::vector<int>({deflated.format, deflated.w, deflated.h, deflated.col, deflated.row,

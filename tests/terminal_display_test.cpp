@@ -256,7 +256,9 @@ TEST_P(TerminalColours, DecodedPictureIsTheScreenshot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, TerminalColours, testing::ValuesIn(COLOUR_CASES),
-                         [](const testing::TestParamInfo<ColourCase> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ColourCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // A still picture costs only the cells that change (the frame rate, once a
 // second), and Alt+Enter, which a terminal sends as ESC and Enter at once,

@@ -72,8 +72,9 @@ std::string writes_before_composite()
         if (first.empty()) {
             const long before = static_cast<long>(block.slack_bytes - i);
             const long row = -((before + SCREEN_WIDTH - 1) / SCREEN_WIDTH);
-            first = std::to_string(before) + (before == 1 ? " byte" : " bytes") + " before composite (frame row " +
-                    std::to_string(row) + ", column " + std::to_string(row * -SCREEN_WIDTH - before) + ")";
+            first = std::to_string(before) + (before == 1 ? " byte" : " bytes") +
+                    " before composite (frame row " + std::to_string(row) + ", column " +
+                    std::to_string(row * -SCREEN_WIDTH - before) + ")";
         }
         block.slack[i] = slack_byte(i);
     }
