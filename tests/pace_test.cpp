@@ -90,11 +90,19 @@ TEST(Pace, ThisRunsFiguresBesideThe486s)
         EXPECT_EQ(machine_rates_text(c.rates), c.text);
 }
 
+// Pace off counts at least twice the fastest pace (the display's 70): a
+// loop that waited on anything stays below it. How much faster it runs is
+// the bench's business.
+constexpr int UNPACED = 2 * 71;
+
 // The built program, headless: x starts the loop, the keys follow 0.3 s
 // later, and ESC 2.6 s after them, so the last whole second counted runs
 // entirely at their setting. The overlay on the last screen shows that
 // second's count; the rows after ESC come only from pace off, and without
-// them a note says how to get them.
+// them a note says how to get them. A pace's count never passes its rate;
+// below it there is room for a loaded machine's late wake-ups: the
+// display's 70 a second at least 50, above the 486's 43 and a frame every
+// other retrace's 35.
 TEST(Pace, TheOverlayCountsTheFramesEachPaceRuns)
 {
     const std::string sample = std::string(QUILVEN_SOURCE_DIR) + "/samples/astronaut.bmp";
@@ -108,14 +116,14 @@ TEST(Pace, TheOverlayCountsTheFramesEachPaceRuns)
         int least, most;
         const char *rates; // the line after the heading, up to its figure; nullptr: the note instead
     } cases[] = {
-        {"off", "z", 1000, 999999, "  I                   "},
-        {"off", "zf", 1000, 999999, "  F                   "},
-        {"off", "zp", 60, 71, nullptr},   // P: off to display
-        {"display", "z", 60, 71, nullptr}, // headless: 70 a second by the clock
+        {"off", "z", UNPACED, 999999, "  I                   "},
+        {"off", "zf", UNPACED, 999999, "  F                   "},
+        {"off", "zp", 50, 71, nullptr},   // P: off to display
+        {"display", "z", 50, 71, nullptr}, // headless: 70 a second by the clock
         {"display", "zp", 38, 44, nullptr}, // P: display to the 486, I at ~43
         {"486", "zf", 6, 8, nullptr},      // F at ~7
         {"486", "zppp", 38, 44, nullptr},  // P three times: round to the 486 again
-        {"off", "", 1000, 999999, nullptr}, // not at Z: no block
+        {"off", "", UNPACED, 999999, nullptr}, // not at Z: no block
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string("QUILVEN_PACE=") + c.pace + ", keys " + c.keys);
