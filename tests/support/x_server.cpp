@@ -157,6 +157,12 @@ void XServer::stop()
     }
 }
 
+void XServer::signal(int sig) const
+{
+    if (pid_ > 0)
+        ::kill(pid_, sig);
+}
+
 std::string XServer::run(const std::vector<std::string> &argv, int timeout_s) const
 {
     const RunResult r = run_command(argv, "", {"DISPLAY=" + display_}, timeout_s);

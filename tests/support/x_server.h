@@ -69,6 +69,7 @@ public:
     PictureChanges watch(const std::string &window, const WindowGeometry &part, double seconds) const;
 
     void stop(); // the server (and its window manager) gone; the destructor's
+    void signal(int sig) const; // to the server itself: SIGSTOP freezes it, as a display that hangs
 
 private:
     std::string run(const std::vector<std::string> &argv, int timeout_s = 60) const;
