@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/host/refresh_bell.h"
 #include "platform/machine/vga.h"
 
 // The screen as the card had it at one moment.
@@ -56,6 +57,9 @@ public:
     // 13h) and starts the card's vertical retrace, in that order, so that a
     // program waiting for the retrace hands over the frame it waited with.
     void refresh();
+    // Rings at each refresh, after the retrace has started: the program's
+    // thread rests on it.
+    RefreshBell &refreshes() { return bell_; }
 
 private:
     void publish(); // the current mode's screen, with lock_ held
@@ -66,4 +70,5 @@ private:
     ScreenCopy latest_;
     uint64_t serial_ = 0; // screens published so far
     std::string title_;
+    RefreshBell bell_;
 };
