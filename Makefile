@@ -44,7 +44,8 @@ SAMPLE ?= samples/astronaut.bmp
 
 # Debian packages: what building and running need, then what the tests and
 # the benchmarks add.
-RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev zlib1g-dev console-setup-linux
+RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libimagequant-dev libstb-dev zlib1g-dev \
+               console-setup-linux
 TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) $(PACKAGE_TEST_PACKAGES) libgtest-dev libpng-dev xvfb xdotool x11-apps x11-utils evilwm tmux \
                 imagemagick python3-pil python3-numpy chromium chromium-driver python3-selenium
 BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev libsdl2-gfx-dev libpixman-1-dev libopencv-core-dev \
@@ -61,7 +62,10 @@ WEB_BUILD ?= build-wasm
 WEB_PORT ?= 8016
 # Debian's emscripten; its optimiser needs Debian's acorn, which the
 # machine's node finds only through NODE_PATH.
-WEB_PACKAGES = cmake make emscripten nodejs node-acorn python3 console-setup-linux libstb-dev
+WEB_PACKAGES = cmake make emscripten nodejs node-acorn python3 console-setup-linux libstb-dev dpkg-dev
+# The page's libimagequant is built from Debian's source package, unpacked here.
+WEB_CONFIG = -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILVEN_BENCH=OFF \
+             -DQUILVEN_IMAGEQUANT_SOURCE=$(CURDIR)/$(WEB_BUILD)/libimagequant
 WEB_ENV = NODE_PATH=/usr/share/nodejs EM_FROZEN_CACHE=1
 
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -177,15 +181,15 @@ bench: bench-deps
 # The page: index.html, page.js, quilven.js, quilven.wasm and quilven.data
 # (the samples) in build/web/.
 web: web-deps
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	    -DQUILVEN_BENCH=OFF -DQUILVEN_PAGE_TESTS=OFF >/dev/null
+	tools/libimagequant_source.sh $(WEB_BUILD)
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(WEB_CONFIG) -DQUILVEN_PAGE_TESTS=OFF >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	rm -rf $(BUILD)/web && mkdir -p $(BUILD) && cp -r $(WEB_BUILD)/web $(BUILD)/web
 
 # GoogleTest is built for them from libgtest-dev's sources.
 web-tests: web-deps test-deps
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	    -DQUILVEN_BENCH=OFF -DQUILVEN_PAGE_TESTS=ON >/dev/null
+	tools/libimagequant_source.sh $(WEB_BUILD)
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(WEB_CONFIG) -DQUILVEN_PAGE_TESTS=ON >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target page_tests
 	rm -rf $(BUILD)/page-tests && mkdir -p $(BUILD) && cp -r $(WEB_BUILD)/page-tests $(BUILD)/page-tests
 

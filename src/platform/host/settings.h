@@ -20,6 +20,7 @@ enum class Env {
     KERNELS,
     PACE,
     SLOW_LINK,
+    DITHER,
     // The system's, read as they stand.
     DISPLAY,
     WAYLAND_DISPLAY,
@@ -53,6 +54,9 @@ struct Settings {
     // QUILVEN_SLOW_LINK: "whole" keeps the terminal's picture whole over a
     // slow link, the last one included; "smaller" (the default) does not.
     bool whole_on_slow_link = false;
+    // QUILVEN_DITHER: "on" dithers the colours of a picture that is no BMP;
+    // "off" (the default) gives each pixel its nearest colour.
+    bool dither = false;
 };
 
 // A scale larger than this is no whole number the window takes.

@@ -1,0 +1,140 @@
+// SDL2_image decodes the picture, reading the file through an SDL_RWops of
+// our own that notes when the decoder asked for bytes past the end: libjpeg
+// fills what a JPEG cut short lacks with grey and SDL2_image keeps the rows
+// of a GIF it got, but a picture the file does not hold whole is refused.
+#include "platform/host/picture_decoder.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <sys/types.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct Source {
+    std::FILE *file;
+    bool ran_out = false; // a read found nothing left
+};
+
+Source &source_of(SDL_RWops *ops) { return *static_cast<Source *>(ops->hidden.unknown.data1); }
+
+Sint64 SDLCALL seek(SDL_RWops *ops, Sint64 offset, int whence)
+{
+    const int from = whence == RW_SEEK_SET ? SEEK_SET : whence == RW_SEEK_CUR ? SEEK_CUR : SEEK_END;
+    std::FILE *file = source_of(ops).file;
+    if (fseeko(file, static_cast<off_t>(offset), from) != 0)
+        return SDL_SetError("cannot seek in the file");
+    return ftello(file);
+}
+
+Sint64 SDLCALL size(SDL_RWops *ops)
+{
+    const Sint64 at = seek(ops, 0, RW_SEEK_CUR);
+    const Sint64 end = seek(ops, 0, RW_SEEK_END);
+    seek(ops, at, RW_SEEK_SET);
+    return end;
+}
+
+size_t SDLCALL read(SDL_RWops *ops, void *into, size_t size, size_t count)
+{
+    Source &source = source_of(ops);
+    const size_t got = std::fread(into, size, count, source.file);
+    if (got == 0 && size * count > 0)
+        source.ran_out = true;
+    return got;
+}
+
+size_t SDLCALL no_write(SDL_RWops *, const void *, size_t, size_t) { return 0; }
+int SDLCALL keep_open(SDL_RWops *) { return 0; } // the loader closes the file
+
+// The surface as RGBA, blitted so that palettes, colour keys and every
+// format come out as SDL shows them (a keyed pixel stays transparent).
+uint8_t *rgba_of(SDL_Surface *surface)
+{
+    const size_t bytes = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;
+    auto *rgba = static_cast<uint8_t *>(std::calloc(bytes ? bytes : 1, 1));
+    SDL_Surface *target = rgba ? SDL_CreateRGBSurfaceWithFormatFrom(rgba, surface->w, surface->h, 32,
+                                                                    surface->w * 4, SDL_PIXELFORMAT_RGBA32)
+                               : nullptr;
+    const bool copied = target && SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE) == 0 &&
+                        SDL_BlitSurface(surface, nullptr, target, nullptr) == 0;
+    SDL_FreeSurface(target);
+    if (!copied) {
+        std::free(rgba);
+        return nullptr;
+    }
+    return rgba;
+}
+
+// The picture as its EXIF orientation shows it: 2 to 4 mirror and turn it
+// half a turn, 5 to 8 transpose it and turn it a quarter. Null when the heap
+// is short (the stored picture is then freed too).
+uint8_t *oriented(uint8_t *stored, uint32_t &width, uint32_t &height, int orientation)
+{
+    if (orientation <= 1 || orientation > 8)
+        return stored;
+    const bool turned = orientation >= 5;
+    const uint32_t w = width, h = height;
+    const uint32_t shown_width = turned ? h : w, shown_height = turned ? w : h;
+    auto *shown = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(w) * h * 4));
+    if (shown) {
+        const auto *from = reinterpret_cast<const uint32_t *>(stored);
+        auto *to = reinterpret_cast<uint32_t *>(shown);
+        for (uint32_t y = 0; y < shown_height; ++y)
+            for (uint32_t x = 0; x < shown_width; ++x) {
+                // The stored pixel each shown one comes from.
+                uint32_t sx = x, sy = y;
+                switch (orientation) {
+                case 2: sx = w - 1 - x; break;
+                case 3: sx = w - 1 - x; sy = h - 1 - y; break;
+                case 4: sy = h - 1 - y; break;
+                case 5: sx = y; sy = x; break;
+                case 6: sx = y; sy = h - 1 - x; break;
+                case 7: sx = w - 1 - y; sy = h - 1 - x; break;
+                case 8: sx = w - 1 - y; sy = x; break;
+                }
+                to[static_cast<size_t>(y) * shown_width + x] = from[static_cast<size_t>(sy) * w + sx];
+            }
+        width = shown_width;
+        height = shown_height;
+    }
+    std::free(stored);
+    return shown;
+}
+
+} // namespace
+
+DecodedPicture decode_with_host(std::FILE *file, int orientation)
+{
+    DecodedPicture decoded;
+    Source source{file};
+    SDL_RWops *ops = SDL_AllocRW();
+    if (!ops) {
+        decoded.reason = "Out of memory";
+        return decoded;
+    }
+    ops->size = size;
+    ops->seek = seek;
+    ops->read = read;
+    ops->write = no_write;
+    ops->close = keep_open;
+    ops->type = SDL_RWOPS_UNKNOWN;
+    ops->hidden.unknown.data1 = &source;
+    SDL_Surface *surface = IMG_Load_RW(ops, 0);
+    SDL_FreeRW(ops);
+    if (source.ran_out) {
+        decoded.reason = "the file ends before the picture does";
+    } else if (!surface) {
+        decoded.reason = *IMG_GetError() ? IMG_GetError() : "the decoder gives no reason";
+    } else if (!(decoded.rgba = rgba_of(surface))) {
+        decoded.reason = "Out of memory";
+    } else {
+        decoded.width = static_cast<uint32_t>(surface->w);
+        decoded.height = static_cast<uint32_t>(surface->h);
+        if (!(decoded.rgba = oriented(decoded.rgba, decoded.width, decoded.height, orientation)))
+            decoded.reason = "Out of memory";
+    }
+    SDL_FreeSurface(surface);
+    return decoded;
+}
