@@ -7,10 +7,24 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <sys/types.h>
+#include <tiffio.h>
 
+#include <cstdarg>
 #include <cstdlib>
 
 namespace {
+
+// libtiff says what went wrong through its handlers (by default on standard
+// error), and SDL2_image gives no reason of its own for a TIFF: its last
+// error is the reason, and its warnings go unsaid.
+std::string tiff_error;
+
+void keep_tiff_error(const char *module, const char *format, va_list args)
+{
+    char said[512];
+    std::vsnprintf(said, sizeof said, format, args);
+    tiff_error = module && *module ? std::string(module) + ": " + said : said;
+}
 
 struct Source {
     std::FILE *file;
@@ -121,10 +135,16 @@ DecodedPicture decode_with_host(std::FILE *file, int orientation)
     ops->close = keep_open;
     ops->type = SDL_RWOPS_UNKNOWN;
     ops->hidden.unknown.data1 = &source;
+    TIFFSetErrorHandler(keep_tiff_error);
+    TIFFSetWarningHandler(nullptr);
+    tiff_error.clear();
+    SDL_ClearError();
     SDL_Surface *surface = IMG_Load_RW(ops, 0);
     SDL_FreeRW(ops);
     if (source.ran_out) {
         decoded.reason = "the file ends before the picture does";
+    } else if (!tiff_error.empty()) { // a TIFF whose strips did not all read
+        decoded.reason = tiff_error;
     } else if (!surface) {
         decoded.reason = *IMG_GetError() ? IMG_GetError() : "the decoder gives no reason";
     } else if (!(decoded.rgba = rgba_of(surface))) {
