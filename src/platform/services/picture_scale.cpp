@@ -1,9 +1,10 @@
 // stb_image_resize (Debian's libstb-dev), one header, compiled here for both
-// builds. Of the resamplers measured for a 12-megapixel photograph made 341 x
-// 256 (docs/benchmarks.md), its Mitchell filter let the least of what lies
-// above the new size's resolution through as moire, in a seventh of a
-// second; pixman's separable convolution took one to three seconds for as
-// much, and SDL's stretch, fast, filters nothing out.
+// builds. Of the resamplers measured making a 12-megapixel zone plate 341 x
+// 256 (make bench; docs/benchmarks.md), its Mitchell filter let as little
+// moire through as pixman's separable Lanczos-3 (0.011 against 0.010 rms)
+// in a sixteenth of the time (0.18 s against 3 s); its Catmull-Rom keeps
+// more fine detail but lets 60% more moire through, pixman's box filter five
+// times as much, and SDL's stretch, the fastest, filters nothing out (0.28).
 #include "platform/services/picture_files.h"
 
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
