@@ -18,7 +18,10 @@
 # make fuzz  the loader under libFuzzer for FUZZ_SECONDS (default 600) from the
 #            samples and the test layouts; what crashes it lands in fuzz/crashes;
 #            then standard input's terminal parser for KEY_FUZZ_RUNS inputs
-#            (default 10 million) from fuzz/key_seeds, crashes in fuzz/key_crashes
+#            (default 10 million) from fuzz/key_seeds, crashes in fuzz/key_crashes;
+#            then the decoding of other pictures for PICTURE_FUZZ_RUNS inputs
+#            (default 10 million) from fuzz/picture_seeds, in PICTURE_FUZZ_JOBS
+#            processes (default 4), crashes in fuzz/picture_crashes
 # make bench install what the benchmarks need, build, run them
 # make web   install Debian's emscripten, build the page into build/web/
 # make web-tests  the kernel paths' comparison suites built for node in the
@@ -39,12 +42,14 @@ DEB_BUILD ?= build-deb
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 KEY_FUZZ_RUNS ?= 10000000
+PICTURE_FUZZ_RUNS ?= 10000000
+PICTURE_FUZZ_JOBS ?= 4
 JOBS ?= $(shell nproc)
 SAMPLE ?= samples/astronaut.bmp
 
 # Debian packages: what building and running need, then what the tests and
 # the benchmarks add.
-RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libtiff-dev libimagequant-dev libstb-dev \
+RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libtiff-dev libgif-dev libimagequant-dev libstb-dev \
                zlib1g-dev console-setup-linux
 TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) $(PACKAGE_TEST_PACKAGES) libgtest-dev libpng-dev xvfb xdotool x11-apps x11-utils evilwm tmux \
                 imagemagick python3-pil python3-numpy chromium chromium-driver python3-selenium
@@ -158,14 +163,19 @@ fuzz: fuzz-deps
 	cmake --build $(BUILD) -j $(JOBS) --target write_seeds
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" -DQUILVEN_FUZZ=ON -DBUILD_TESTING=OFF -DQUILVEN_BENCH=OFF >/dev/null
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target bmp_loader_fuzz terminal_keys_fuzz
-	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds $(FUZZ_BUILD)/key_corpus
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target bmp_loader_fuzz terminal_keys_fuzz picture_decoding_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds $(FUZZ_BUILD)/key_corpus $(FUZZ_BUILD)/picture_corpus
 	$(BUILD)/fuzz/write_seeds $(FUZZ_BUILD)/seeds
 	cp samples/*.bmp $(FUZZ_BUILD)/seeds/
 	$(FUZZ_BUILD)/fuzz/bmp_loader_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/crashes/ \
 	    -print_final_stats=1 $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
 	$(FUZZ_BUILD)/fuzz/terminal_keys_fuzz -runs=$(KEY_FUZZ_RUNS) -max_len=512 -artifact_prefix=fuzz/key_crashes/ \
 	    -print_final_stats=1 $(FUZZ_BUILD)/key_corpus fuzz/key_seeds
+	# The runs shared among the jobs, each a process of its own on the one
+	# corpus; the decoders' warnings (libpng's on stderr) are shut out.
+	$(FUZZ_BUILD)/fuzz/picture_decoding_fuzz -runs=$$(( $(PICTURE_FUZZ_RUNS) / $(PICTURE_FUZZ_JOBS) )) \
+	    -jobs=$(PICTURE_FUZZ_JOBS) -workers=$(PICTURE_FUZZ_JOBS) -max_len=4096 -close_fd_mask=2 \
+	    -artifact_prefix=fuzz/picture_crashes/ -print_final_stats=1 $(FUZZ_BUILD)/picture_corpus fuzz/picture_seeds
 
 # The tables go to the console; the CSV files, Google Benchmark's own rows
 # (benchmark.json) and the chart to $(BUILD)/bench.

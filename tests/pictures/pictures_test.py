@@ -195,6 +195,27 @@ class Formats(Folder):
         self.assertIn('Converted a GIF of 40 x 30 to 2 colours at 40 x 30.\n', out)
         numpy.testing.assert_array_equal(screen[VIEW], dac(shown(texture_of(frames[0]))))
 
+    def test_a_gifs_first_frame_is_shown_where_it_lies_on_its_screen(self):
+        # A frame of 60 x 40 at (30, 20) on a screen of 120 x 90, and one at
+        # (10, 10) on a screen of 50 x 30 that it reaches past: shown on the
+        # screen, made larger to hold the frame, as browsers and Pillow show
+        # them, what the frame leaves uncovered transparent, as browsers
+        # leave it (Pillow gives it the background colour), so black.
+        frame = banded(60, 40).quantize(8)
+        for screen, at, size in [((120, 90), (30, 20), (120, 90)), ((50, 30), (10, 10), (70, 50))]:
+            with self.subTest(screen=screen, at=at):
+                path = self.write('placed.gif', placed_gif(frame, screen, at))
+                with Image.open(path) as decoded:
+                    self.assertEqual(decoded.size, size)
+                    covered = Image.new('RGB', size)
+                    box = (*at, at[0] + frame.width, at[1] + frame.height)
+                    covered.paste(decoded.convert('RGB').crop(box), box)
+                    expected = dac(shown(texture_of(covered)))
+                status, out, err, screen_shot = run(path)
+                self.assertEqual(status, 1, err)
+                self.assertIn('Converted a GIF of %d x %d to ' % size, out)
+                numpy.testing.assert_array_equal(screen_shot[VIEW], expected)
+
     def test_a_jpeg_is_turned_as_its_orientation_says(self):
         # Four flat quadrants, so that every orientation looks different;
         # Pillow's exif_transpose is the expectation. Pixels near the
@@ -250,6 +271,19 @@ class Formats(Folder):
         self.assertEqual(status, 2)
         self.assertEqual(load_lines(out), LOAD_LINES % (path, 'The bitmap must be 8-bit (256 color).'))
         self.assertIn('%s has 24 bits per pixel' % path, err)
+
+
+def placed_gif(frame, screen, at):
+    """A GIF of one frame (a P picture, its palette the GIF's global one) at the place given on a
+    screen of the size given: Pillow's GIF of the frame, its screen and frame descriptors
+    rewritten."""
+    out = io.BytesIO()
+    frame.save(out, 'GIF')
+    data = out.getvalue()
+    table_end = 13 + (3 << ((data[10] & 7) + 1) if data[10] & 0x80 else 0)
+    descriptor = data.index(b',', table_end)
+    return (data[:6] + struct.pack('<HH', *screen) + data[10:descriptor] + b',' + struct.pack('<HH', *at) +
+            data[descriptor + 5:])
 
 
 def _turned(picture, orientation):

@@ -14,6 +14,7 @@ struct DecodedPicture {
     std::string reason; // why there is none, in one line
 };
 
-// Decodes the picture file from where it stands (its start), turned as a
+// Decodes the picture file of the format its header names ("PNG", "JPEG",
+// "GIF", "WebP", "TIFF") from where it stands (its start), turned as a
 // JPEG's EXIF orientation (1 to 8) says, as a browser shows it.
-DecodedPicture decode_with_host(std::FILE *file, int orientation);
+DecodedPicture decode_with_host(std::FILE *file, const char *format, int orientation);

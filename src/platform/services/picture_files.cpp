@@ -13,7 +13,7 @@ bool RgbaPicture::allocate(uint32_t picture_width, uint32_t picture_height)
 
 bool decode_picture(std::FILE *file, const PictureHeader &header, RgbaPicture &picture, std::string &reason)
 {
-    const DecodedPicture decoded = decode_with_host(file, header.orientation);
+    const DecodedPicture decoded = decode_with_host(file, header.format, header.orientation);
     if (!decoded.rgba) {
         reason = decoded.reason;
         return false;

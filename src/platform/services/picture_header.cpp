@@ -225,11 +225,12 @@ void read_gif(Reader &reader, PictureHeader &header, uint64_t &)
         uint8_t frame[9]; // left, top, width, height, flags
         if (!reader.take(frame, sizeof frame))
             return;
-        // SDL2_image decodes the frame, a browser the screen it is shown on.
+        // The first frame is shown where it lies on the screen, which it
+        // makes larger when it reaches past it.
         const uint64_t width = le16(frame + 4), height = le16(frame + 6);
         const bool empty = width == 0 || height == 0;
-        header.width = empty ? width : std::max<uint64_t>(width, le16(screen));
-        header.height = empty ? height : std::max<uint64_t>(height, le16(screen + 2));
+        header.width = empty ? width : std::max<uint64_t>(le16(frame) + width, le16(screen));
+        header.height = empty ? height : std::max<uint64_t>(le16(frame + 2) + height, le16(screen + 2));
         header.sized = true;
         return;
     }

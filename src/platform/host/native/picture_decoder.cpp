@@ -1,7 +1,7 @@
-// SDL2_image decodes the picture, reading the file through an SDL_RWops of
-// our own that notes when the decoder asked for bytes past the end: libjpeg
-// fills what a JPEG cut short lacks with grey and SDL2_image keeps the rows
-// of a GIF it got, but a picture the file does not hold whole is refused.
+// SDL2_image decodes the picture (giflib a GIF: gif_decoder.h), reading the
+// file through an SDL_RWops of our own that notes when the decoder asked for
+// bytes past the end: libjpeg fills what a JPEG cut short lacks with grey,
+// but a picture the file does not hold whole is refused.
 #include "platform/host/picture_decoder.h"
 
 #include <SDL.h>
@@ -11,6 +11,9 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/host/native/gif_decoder.h"
 
 namespace {
 
@@ -119,8 +122,10 @@ uint8_t *oriented(uint8_t *stored, uint32_t &width, uint32_t &height, int orient
 
 } // namespace
 
-DecodedPicture decode_with_host(std::FILE *file, int orientation)
+DecodedPicture decode_with_host(std::FILE *file, const char *format, int orientation)
 {
+    if (std::strcmp(format, "GIF") == 0)
+        return decode_gif(file);
     DecodedPicture decoded;
     Source source{file};
     SDL_RWops *ops = SDL_AllocRW();

@@ -58,7 +58,7 @@ EM_JS(void, drop_decoded, (), { Module.decoded.close(); Module.decoded = null; }
 
 } // namespace
 
-DecodedPicture decode_with_host(std::FILE *file, int)
+DecodedPicture decode_with_host(std::FILE *file, const char *, int)
 {
     DecodedPicture decoded;
     // The file's bytes, in the page's memory file system.
