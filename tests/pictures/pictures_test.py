@@ -379,6 +379,11 @@ def hostile_files():
         ('header.png', as_png[:20], 'The PNG {path} cannot be decoded: its header ends or breaks off before the '
          "picture's size."),
         ('damaged.png', bytes(damaged), 'The PNG {path} cannot be decoded: Error reading the PNG file.'),
+        # A WebP (as its first bytes say) that holds an SVG picture: read as a WebP, by libwebp alone,
+        # not by whichever of SDL2_image's readers thinks it is theirs (its SVG reader, here).
+        ('svg.webp', b'RIFF<svg' + as_webp[8:] + b'<svg xmlns="http://www.w3.org/2000/svg" width="100" '
+         b'height="80"><rect width="100" height="80" fill="blue"/></svg>',
+         'The WebP {path} cannot be decoded: Failed to decode WEBP.'),
         # A bomb: 2 MB that inflate to 1.2 GB.
         ('bomb.png', png(40000, 30000, zeros_deflated(40001 * 30000)), 'The PNG {path} ' + large % (40000, 30000,
                                                                                                     1200)),

@@ -1,7 +1,10 @@
-// SDL2_image decodes the picture (giflib a GIF: gif_decoder.h), reading the
-// file through an SDL_RWops of our own that notes when the decoder asked for
-// bytes past the end: libjpeg fills what a JPEG cut short lacks with grey,
-// but a picture the file does not hold whole is refused.
+// SDL2_image decodes the picture (giflib a GIF: gif_decoder.h) with the
+// loader of the format its header names: IMG_Load would try every format it
+// knows in turn, SVG (by a "<svg" anywhere in the first kilobytes), XCF,
+// XPM and others among them. It reads the file through an SDL_RWops of our
+// own that notes when the decoder asked for bytes past the end: libjpeg
+// fills what a JPEG cut short lacks with grey, but a picture the file does
+// not hold whole is refused.
 #include "platform/host/picture_decoder.h"
 
 #include <SDL.h>
@@ -65,6 +68,21 @@ size_t SDLCALL read(SDL_RWops *ops, void *into, size_t size, size_t count)
 size_t SDLCALL no_write(SDL_RWops *, const void *, size_t, size_t) { return 0; }
 int SDLCALL keep_open(SDL_RWops *) { return 0; } // the loader closes the file
 
+using Loader = SDL_Surface *(*)(SDL_RWops *);
+
+Loader loader_of(const char *format)
+{
+    static const struct {
+        const char *format;
+        Loader load;
+    } LOADERS[] = {
+        {"PNG", IMG_LoadPNG_RW}, {"JPEG", IMG_LoadJPG_RW}, {"WebP", IMG_LoadWEBP_RW}, {"TIFF", IMG_LoadTIF_RW}};
+    for (const auto &loader : LOADERS)
+        if (std::strcmp(format, loader.format) == 0)
+            return loader.load;
+    return nullptr;
+}
+
 // The surface as RGBA, blitted so that palettes, colour keys and every
 // format come out as SDL shows them (a keyed pixel stays transparent).
 uint8_t *rgba_of(SDL_Surface *surface)
@@ -127,6 +145,11 @@ DecodedPicture decode_with_host(std::FILE *file, const char *format, int orienta
     if (std::strcmp(format, "GIF") == 0)
         return decode_gif(file);
     DecodedPicture decoded;
+    const Loader load = loader_of(format);
+    if (!load) {
+        decoded.reason = "no decoder for it here";
+        return decoded;
+    }
     Source source{file};
     SDL_RWops *ops = SDL_AllocRW();
     if (!ops) {
@@ -144,7 +167,7 @@ DecodedPicture decode_with_host(std::FILE *file, const char *format, int orienta
     TIFFSetWarningHandler(nullptr);
     tiff_error.clear();
     SDL_ClearError();
-    SDL_Surface *surface = IMG_Load_RW(ops, 0);
+    SDL_Surface *surface = load(ops);
     SDL_FreeRW(ops);
     if (source.ran_out) {
         decoded.reason = "the file ends before the picture does";
