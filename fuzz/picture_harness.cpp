@@ -15,7 +15,7 @@ namespace {
 
 // Far less than the loader takes, so that an input asking for much is
 // refused as quickly as the loader refuses what asks for too much.
-constexpr uint64_t MOST_PIXELS = 1 << 20, MOST_DECODING_BYTES = 16 << 20;
+constexpr uint64_t MOST_PIXELS = 1 << 18, MOST_DECODING_BYTES = 4 << 20;
 constexpr uint32_t SCALED_SIDE = 48;
 
 [[noreturn]] void broken(const char *what)
