@@ -154,16 +154,17 @@ class Formats(Folder):
                 self.assertEqual(strip, {tuple(dac(c)) for c in BANDS} | {(0, 0, 0)})
 
     def test_larger_pictures_are_scaled_to_256_and_cut_around_their_centre(self):
-        # Landscape and portrait, lossless and JPEG: each texel within 24 of
-        # Pillow's own bicubic scaling of Pillow's own decoding (256 colours
-        # of smooth gradients, and the DAC's 6 bits, cost up to about 16),
-        # and within 4 on average.
-        for name, size, options, said, scaled_size in [
-                ('wide.png', (600, 400), {}, 'PNG', '384 x 256'),
-                ('tall.webp', (400, 600), {'lossless': True}, 'WebP', '256 x 384'),
-                ('photo.jpg', (1200, 900), {'quality': 95}, 'JPEG', '341 x 256')]:
+        # Landscape and portrait, lossless and JPEG (a CMYK one too, as print
+        # work saves them): each texel within 24 of Pillow's own bicubic
+        # scaling of Pillow's own decoding (256 colours of smooth gradients,
+        # and the DAC's 6 bits, cost up to about 16), and within 4 on average.
+        for name, size, mode, options, said, scaled_size in [
+                ('wide.png', (600, 400), 'RGB', {}, 'PNG', '384 x 256'),
+                ('tall.webp', (400, 600), 'RGB', {'lossless': True}, 'WebP', '256 x 384'),
+                ('photo.jpg', (1200, 900), 'RGB', {'quality': 95}, 'JPEG', '341 x 256'),
+                ('print.jpg', (600, 400), 'CMYK', {'quality': 95}, 'JPEG', '384 x 256')]:
             with self.subTest(name):
-                path = self.save(smooth(*size), name, **options)
+                path = self.save(smooth(*size).convert(mode), name, **options)
                 with Image.open(path) as decoded:
                     expected = dac(shown(texture_of(scaled(decoded.convert('RGB')))))
                 status, out, err, screen = run(path)

@@ -102,6 +102,29 @@ uint8_t *rgba_of(SDL_Surface *surface)
     return rgba;
 }
 
+// A CMYK JPEG, whose components SDL2_image leaves as they are in a surface
+// of 32 bits, the first in its blue byte. They are stored inverted (as
+// Adobe's programs write them, which libjpeg passes on), so each colour is
+// the product of its own and the black one, as a browser shows them.
+uint8_t *rgba_of_cmyk(SDL_Surface *surface)
+{
+    auto *rgba = static_cast<uint8_t *>(
+        std::malloc(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4 + 1));
+    if (!rgba)
+        return nullptr;
+    uint8_t *to = rgba;
+    for (int y = 0; y < surface->h; ++y) {
+        const uint8_t *from = static_cast<const uint8_t *>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+        for (int x = 0; x < surface->w; ++x, from += 4, to += 4) {
+            const unsigned black = from[3];
+            for (int c = 0; c < 3; ++c)
+                to[c] = static_cast<uint8_t>((from[c] * black + 127) / 255);
+            to[3] = 255;
+        }
+    }
+    return rgba;
+}
+
 // The picture as its EXIF orientation shows it: 2 to 4 mirror and turn it
 // half a turn, 5 to 8 transpose it and turn it a quarter. Null when the heap
 // is short (the stored picture is then freed too).
@@ -175,12 +198,15 @@ DecodedPicture decode_with_host(std::FILE *file, const char *format, int orienta
         decoded.reason = tiff_error;
     } else if (!surface) {
         decoded.reason = *IMG_GetError() ? IMG_GetError() : "the decoder gives no reason";
-    } else if (!(decoded.rgba = rgba_of(surface))) {
-        decoded.reason = "Out of memory";
     } else {
+        // A JPEG of four components is a CMYK one: SDL2_image gives it 32 bits.
+        const bool cmyk = load == IMG_LoadJPG_RW && surface->format->BitsPerPixel == 32;
+        decoded.rgba = cmyk ? rgba_of_cmyk(surface) : rgba_of(surface);
         decoded.width = static_cast<uint32_t>(surface->w);
         decoded.height = static_cast<uint32_t>(surface->h);
-        if (!(decoded.rgba = oriented(decoded.rgba, decoded.width, decoded.height, orientation)))
+        if (decoded.rgba)
+            decoded.rgba = oriented(decoded.rgba, decoded.width, decoded.height, orientation);
+        if (!decoded.rgba)
             decoded.reason = "Out of memory";
     }
     SDL_FreeSurface(surface);
