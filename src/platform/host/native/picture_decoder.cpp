@@ -200,7 +200,7 @@ DecodedPicture decode_with_host(std::FILE *file, const char *format, int orienta
         decoded.reason = *IMG_GetError() ? IMG_GetError() : "the decoder gives no reason";
     } else {
         // A JPEG of four components is a CMYK one: SDL2_image gives it 32 bits.
-        const bool cmyk = load == IMG_LoadJPG_RW && surface->format->BitsPerPixel == 32;
+        const bool cmyk = std::strcmp(format, "JPEG") == 0 && surface->format->BitsPerPixel == 32;
         decoded.rgba = cmyk ? rgba_of_cmyk(surface) : rgba_of(surface);
         decoded.width = static_cast<uint32_t>(surface->w);
         decoded.height = static_cast<uint32_t>(surface->h);
