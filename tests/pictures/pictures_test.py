@@ -341,9 +341,12 @@ def webp_extended(width, height):
     return b'RIFF' + struct.pack('<I', 4 + len(chunk)) + b'WEBP' + chunk
 
 
-def tiff(width, height):
-    entries = [struct.pack('<HHII', 256, 4, 1, width), struct.pack('<HHII', 257, 4, 1, height)]
-    return b'II*\x00' + struct.pack('<IH', 8, len(entries)) + b''.join(entries) + struct.pack('<I', 0)
+def tiff(width, height, *more):
+    """A TIFF's header and first directory: its width and height (LONGs), and more entries (tag,
+    type, count, value) after them; the directory's end, then values that lie out of it."""
+    entries = [(256, 4, 1, width), (257, 4, 1, height), *more]
+    return (b'II*\x00' + struct.pack('<IH', 8, len(entries)) +
+            b''.join(struct.pack('<HHII', *entry) for entry in entries) + struct.pack('<I', 0))
 
 
 def encoded(picture, fmt, **options):
@@ -396,6 +399,12 @@ def hostile_files():
         ('screen.gif', gif(20000, 20000, 16, 16), 'The GIF {path} ' + large % (20000, 20000, 400)),
         ('huge.webp', webp_extended(16384, 16384), 'The WebP {path} ' + large % (16384, 16384, 269)),
         ('huge.tif', tiff(100000, 100000), 'The TIFF {path} ' + large % (100000, 100000, 10000)),
+        # Its height given twice (libtiff takes one of them), or its width as the first of two
+        # numbers, which lie where the entry points (past the directory, at 50): the largest counts.
+        ('twice.tif', tiff(24, 0x10000002, (257, 4, 1, 2)), 'The TIFF {path} ' + large % (24, 0x10000002,
+                                                                                             6443)),
+        ('listed.tif', tiff(24, 2, (256, 4, 2, 50)) + struct.pack('<II', 100000000, 1),
+         'The TIFF {path} ' + large % (100000000, 2, 200)),
         # 81 megapixels, but a progressive JPEG keeps 6 bytes of coefficients a pixel besides.
         ('progressive.jpg', jpeg_frame(0xC2, 9000, 9000), 'The JPEG {path} is too large to open: decoding it '
          'would take 1082 MB, more than 1024 MB.'),

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "platform/services/picture_files.h"
 
@@ -23,7 +24,7 @@ constexpr uint64_t WEBP_LOSSLESS_BYTES_PER_PIXEL = 4;
 // until its last scan (libjpeg's coefficient buffer).
 constexpr uint64_t JPEG_COEFFICIENT_BYTES = 2;
 constexpr int ORIENTATION_TAG = 0x0112, WIDTH_TAG = 256, HEIGHT_TAG = 257;
-constexpr size_t MOST_TIFF_ENTRIES = 4096; // far more than any directory holds
+constexpr size_t MOST_TIFF_ENTRIES = 4096; // as many as libtiff reads
 
 // pixels x bytes_per_pixel, or UINT64_MAX when that does not fit.
 uint64_t bytes_for(uint64_t pixels, uint64_t bytes_per_pixel)
@@ -87,28 +88,55 @@ public:
         return true;
     }
 
-    // The first value of each tag the first directory has (SHORT, LONG or
-    // LONG8); values[i] stays as it was for a tag it lacks.
-    void first_values(const int *tags, uint64_t *values, size_t count)
+    // For each tag, the largest value the first directory gives it, found[i]
+    // true when it gives one: an integer of any size, or the first of many
+    // (which lie where the entry points). The largest, as a file that gives
+    // a tag twice is read by libtiff one way or the other, and each bounds
+    // what decoding it takes.
+    void largest_values(const int *tags, uint64_t *values, bool *found, size_t count)
     {
-        const size_t count_bytes = big_ ? 8 : 2, entry_bytes = big_ ? 20 : 12;
-        uint8_t field[20];
+        const size_t count_bytes = big_ ? 8 : 2, entry_bytes = big_ ? 20 : 12, field_bytes = big_ ? 8 : 4;
+        uint8_t field[8];
         if (!reader_.read(base_ + first_directory_, field, count_bytes))
             return;
         const uint64_t entries = std::min<uint64_t>(number(field, count_bytes), MOST_TIFF_ENTRIES);
+        std::vector<uint8_t> directory(entries * entry_bytes);
+        if (!reader_.read(base_ + first_directory_ + count_bytes, directory.data(), directory.size()))
+            return;
         for (uint64_t i = 0; i < entries; ++i) {
-            if (!reader_.read(base_ + first_directory_ + count_bytes + i * entry_bytes, field, entry_bytes))
-                return;
-            const uint64_t tag = number(field, 2), type = number(field + 2, 2);
-            const uint8_t *value = field + (big_ ? 12 : 8);
-            const size_t size = type == 3 ? 2 : type == 4 ? 4 : type == 16 ? 8 : 0; // SHORT, LONG, LONG8
+            const uint8_t *entry = directory.data() + i * entry_bytes;
+            const uint64_t tag = number(entry, 2), size = integer_bytes(number(entry + 2, 2));
+            const uint64_t items = number(entry + 4, big_ ? 8 : 4);
+            const uint8_t *inline_value = entry + 4 + (big_ ? 8 : 4);
+            uint8_t value[8];
+            if (size == 0 || items == 0)
+                continue;
+            if (size * items <= field_bytes)
+                std::memcpy(value, inline_value, size);
+            else if (!reader_.read(base_ + number(inline_value, field_bytes), value, size))
+                continue;
             for (size_t t = 0; t < count; ++t)
-                if (size && tag == static_cast<uint64_t>(tags[t]))
-                    values[t] = number(value, size);
+                if (tag == static_cast<uint64_t>(tags[t])) {
+                    values[t] = found[t] ? std::max(values[t], number(value, size)) : number(value, size);
+                    found[t] = true;
+                }
         }
     }
 
 private:
+    // The bytes of an integer of the type (BYTE, SHORT, LONG, LONG8, their
+    // signed kinds, IFD offsets); 0 for any other type.
+    static uint64_t integer_bytes(uint64_t type)
+    {
+        switch (type) {
+        case 1: case 6: return 1;
+        case 3: case 8: return 2;
+        case 4: case 9: case 13: return 4;
+        case 16: case 17: case 18: return 8;
+        default: return 0;
+        }
+    }
+
     uint64_t number(const uint8_t *p, size_t bytes) const
     {
         uint64_t n = 0;
@@ -142,8 +170,9 @@ int exif_orientation(Reader &reader, uint64_t offset, uint32_t data_bytes)
         return 1;
     Tiff exif(reader, offset + 6);
     uint64_t orientation = 1;
+    bool found = false;
     if (exif.open())
-        exif.first_values(&ORIENTATION_TAG, &orientation, 1);
+        exif.largest_values(&ORIENTATION_TAG, &orientation, &found, 1);
     return orientation >= 1 && orientation <= 8 ? static_cast<int>(orientation) : 1;
 }
 
@@ -264,11 +293,12 @@ void read_tiff(Reader &reader, PictureHeader &header, uint64_t &)
 {
     Tiff tiff(reader, 0);
     const int tags[] = {WIDTH_TAG, HEIGHT_TAG};
-    uint64_t size[] = {UINT64_MAX, UINT64_MAX};
+    uint64_t size[2] = {};
+    bool found[2] = {};
     if (!tiff.open())
         return;
-    tiff.first_values(tags, size, 2);
-    if (size[0] == UINT64_MAX || size[1] == UINT64_MAX)
+    tiff.largest_values(tags, size, found, 2);
+    if (!found[0] || !found[1])
         return;
     header.width = size[0];
     header.height = size[1];

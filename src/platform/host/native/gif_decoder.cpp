@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,6 +22,13 @@ int read(GifFileType *gif, GifByteType *into, int bytes)
     if (got < static_cast<size_t>(bytes))
         source.ran_out = true;
     return static_cast<int>(got);
+}
+
+// giflib's words for its error, which it has for the errors it knows.
+std::string gif_reason(int error)
+{
+    const char *said = GifErrorString(error);
+    return said ? said : "giflib's error " + std::to_string(error);
 }
 
 struct Close {
@@ -68,7 +76,7 @@ bool read_frame(GifFileType *gif, int transparent, DecodedPicture &decoded, std:
     decoded.height = static_cast<uint32_t>(height);
     for (int row : row_order(frame.Height, frame.Interlace)) {
         if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) {
-            reason = GifErrorString(gif->Error);
+            reason = gif_reason(gif->Error);
             return false;
         }
         uint8_t *to = decoded.rgba + (static_cast<size_t>(frame.Top + row) * width + frame.Left) * 4;
@@ -97,7 +105,7 @@ DecodedPicture decode_gif(std::FILE *file)
     std::string reason;
     bool done = false;
     if (!gif) {
-        reason = GifErrorString(error);
+        reason = gif_reason(error);
     } else {
         // Extensions up to the first frame: a graphic control block names
         // its transparent colour.
@@ -105,12 +113,12 @@ DecodedPicture decode_gif(std::FILE *file)
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         while (!done && reason.empty()) {
             if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) {
-                reason = GifErrorString(gif->Error);
+                reason = gif_reason(gif->Error);
             } else if (type == EXTENSION_RECORD_TYPE) {
                 int code = 0;
                 GifByteType *block = nullptr;
                 if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) {
-                    reason = GifErrorString(gif->Error);
+                    reason = gif_reason(gif->Error);
                     continue;
                 }
                 GraphicsControlBlock control;
@@ -119,10 +127,10 @@ DecodedPicture decode_gif(std::FILE *file)
                     transparent = control.TransparentColor;
                 while (block && reason.empty())
                     if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR)
-                        reason = GifErrorString(gif->Error);
+                        reason = gif_reason(gif->Error);
             } else if (type == IMAGE_DESC_RECORD_TYPE) {
                 if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
-                    reason = GifErrorString(gif->Error);
+                    reason = gif_reason(gif->Error);
                 else
                     done = read_frame(gif.get(), transparent, decoded, reason);
             } else if (type == TERMINATE_RECORD_TYPE) {
