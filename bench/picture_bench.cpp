@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,7 @@ const std::string &photo_jpeg()
 {
     static const std::string path = [] {
         prepare_scene();
-        const std::string file = QUILVEN_BUILD_DIR "/bench/photo-4032x3024.jpg";
+        const std::string file = (std::filesystem::temp_directory_path() / "quilven-bench-photo-4032x3024.jpg").string();
         SDL_Surface *photo = SDL_CreateRGBSurfaceWithFormat(0, PHOTO_WIDTH, PHOTO_HEIGHT, 24, SDL_PIXELFORMAT_RGB24);
         uint32_t noise = 12345;
         for (int y = 0; y < PHOTO_HEIGHT; ++y)
