@@ -171,7 +171,9 @@ test-asan: test-deps
 	    ctest --output-on-failure -j $(JOBS) -LE no-asan $(if $(JUNIT),--output-junit $(JUNIT))
 
 # Seeds: the samples and the layouts of the loader's tests (written by a
-# tool of the test build); the corpus grows in $(FUZZ_BUILD)/corpus.
+# tool of the test build); the corpus grows in $(FUZZ_BUILD)/corpus. The
+# pictures' runs are shared among their jobs, each a process of its own on
+# the one corpus, the decoders' warnings (libpng's on stderr) shut out.
 fuzz: fuzz-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target write_seeds
@@ -185,8 +187,6 @@ fuzz: fuzz-deps
 	    -print_final_stats=1 $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
 	$(FUZZ_BUILD)/fuzz/terminal_keys_fuzz -runs=$(KEY_FUZZ_RUNS) -max_len=512 -artifact_prefix=fuzz/key_crashes/ \
 	    -print_final_stats=1 $(FUZZ_BUILD)/key_corpus fuzz/key_seeds
-	# The runs shared among the jobs, each a process of its own on the one
-	# corpus; the decoders' warnings (libpng's on stderr) are shut out.
 	$(FUZZ_BUILD)/fuzz/picture_decoding_fuzz -runs=$$(( $(PICTURE_FUZZ_RUNS) / $(PICTURE_FUZZ_JOBS) )) \
 	    -jobs=$(PICTURE_FUZZ_JOBS) -workers=$(PICTURE_FUZZ_JOBS) -max_len=4096 -close_fd_mask=2 \
 	    -artifact_prefix=fuzz/picture_crashes/ -print_final_stats=1 $(FUZZ_BUILD)/picture_corpus fuzz/picture_seeds

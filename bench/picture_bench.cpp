@@ -66,8 +66,10 @@ const std::string &photo_jpeg()
 {
     static const std::string path = [] {
         prepare_scene();
-        const std::string file = (std::filesystem::temp_directory_path() / "quilven-bench-photo-4032x3024.jpg").string();
-        SDL_Surface *photo = SDL_CreateRGBSurfaceWithFormat(0, PHOTO_WIDTH, PHOTO_HEIGHT, 24, SDL_PIXELFORMAT_RGB24);
+        const std::string file =
+            (std::filesystem::temp_directory_path() / "quilven-bench-photo-4032x3024.jpg").string();
+        SDL_Surface *photo =
+            SDL_CreateRGBSurfaceWithFormat(0, PHOTO_WIDTH, PHOTO_HEIGHT, 24, SDL_PIXELFORMAT_RGB24);
         uint32_t noise = 12345;
         for (int y = 0; y < PHOTO_HEIGHT; ++y)
             for (int x = 0; x < PHOTO_WIDTH; ++x) {
@@ -78,7 +80,9 @@ const std::string &photo_jpeg()
                 const double fu = std::max(0.0, u - u0), fv = std::max(0.0, v - v0);
                 auto *pixel = static_cast<uint8_t *>(photo->pixels) + y * photo->pitch + 3 * x;
                 for (int c = 0; c < 3; ++c) {
-                    const auto at = [&](int tu, int tv) { return 4.0 * palette[3 * texture[tv * TEXTURE_SIZE + tu] + c]; };
+                    const auto at = [&](int tu, int tv) {
+                        return 4.0 * palette[3 * texture[tv * TEXTURE_SIZE + tu] + c];
+                    };
                     const double value = (1 - fv) * ((1 - fu) * at(u0, v0) + fu * at(u1, v0)) +
                                          fv * ((1 - fu) * at(u0, v1) + fu * at(u1, v1));
                     noise = noise * 1664525 + 1013904223;
@@ -121,30 +125,36 @@ bool stb_mitchell(const RgbaPicture &from, RgbaPicture &to)
 bool stb_catmull_rom(const RgbaPicture &from, RgbaPicture &to)
 {
     return to.allocate(SCALED_WIDTH, SCALED_HEIGHT) &&
-           stbir_resize_uint8_generic(from.pixels.get(), PHOTO_WIDTH, PHOTO_HEIGHT, 0, to.pixels.get(), SCALED_WIDTH,
-                                      SCALED_HEIGHT, 0, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_CATMULLROM,
-                                      STBIR_COLORSPACE_LINEAR, nullptr) == 1;
+           stbir_resize_uint8_generic(from.pixels.get(), PHOTO_WIDTH, PHOTO_HEIGHT, 0, to.pixels.get(),
+                                      SCALED_WIDTH, SCALED_HEIGHT, 0, 4, 3, 0, STBIR_EDGE_CLAMP,
+                                      STBIR_FILTER_CATMULLROM, STBIR_COLORSPACE_LINEAR, nullptr) == 1;
 }
 
-bool pixman_separable(const RgbaPicture &from, RgbaPicture &to, pixman_kernel_t reconstruct, pixman_kernel_t sample)
+bool pixman_separable(const RgbaPicture &from, RgbaPicture &to, pixman_kernel_t reconstruct,
+                      pixman_kernel_t sample)
 {
     if (!to.allocate(SCALED_WIDTH, SCALED_HEIGHT))
         return false;
-    pixman_image_t *source = pixman_image_create_bits(PIXMAN_a8b8g8r8, PHOTO_WIDTH, PHOTO_HEIGHT,
-                                                      reinterpret_cast<uint32_t *>(from.pixels.get()), PHOTO_WIDTH * 4);
-    pixman_image_t *target = pixman_image_create_bits(PIXMAN_a8b8g8r8, SCALED_WIDTH, SCALED_HEIGHT,
-                                                      reinterpret_cast<uint32_t *>(to.pixels.get()), SCALED_WIDTH * 4);
-    const double sx = static_cast<double>(PHOTO_WIDTH) / SCALED_WIDTH, sy = static_cast<double>(PHOTO_HEIGHT) / SCALED_HEIGHT;
+    pixman_image_t *source =
+        pixman_image_create_bits(PIXMAN_a8b8g8r8, PHOTO_WIDTH, PHOTO_HEIGHT,
+                                 reinterpret_cast<uint32_t *>(from.pixels.get()), PHOTO_WIDTH * 4);
+    pixman_image_t *target =
+        pixman_image_create_bits(PIXMAN_a8b8g8r8, SCALED_WIDTH, SCALED_HEIGHT,
+                                 reinterpret_cast<uint32_t *>(to.pixels.get()), SCALED_WIDTH * 4);
+    const double sx = static_cast<double>(PHOTO_WIDTH) / SCALED_WIDTH,
+                 sy = static_cast<double>(PHOTO_HEIGHT) / SCALED_HEIGHT;
     pixman_transform_t scale;
     pixman_transform_init_scale(&scale, pixman_double_to_fixed(sx), pixman_double_to_fixed(sy));
     pixman_image_set_transform(source, &scale);
     int count = 0;
     pixman_fixed_t *parameters = pixman_filter_create_separable_convolution(
-        &count, pixman_double_to_fixed(sx), pixman_double_to_fixed(sy), reconstruct, reconstruct, sample, sample, 4, 4);
+        &count, pixman_double_to_fixed(sx), pixman_double_to_fixed(sy), reconstruct, reconstruct, sample,
+        sample, 4, 4);
     pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, parameters, count);
     std::free(parameters);
     pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
-    pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target, 0, 0, 0, 0, 0, 0, SCALED_WIDTH, SCALED_HEIGHT);
+    pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target, 0, 0, 0, 0, 0, 0, SCALED_WIDTH,
+                             SCALED_HEIGHT);
     pixman_image_unref(source);
     pixman_image_unref(target);
     return true;
@@ -191,7 +201,8 @@ void quality(const RgbaPicture &scaled, double &passband, double &aliasing)
     std::vector<double> beyond;
     for (uint32_t y = 0; y < SCALED_HEIGHT; ++y)
         for (uint32_t x = 0; x < SCALED_WIDTH; ++x) {
-            const double ix = (x + 0.5) * PHOTO_WIDTH / SCALED_WIDTH, iy = (y + 0.5) * PHOTO_HEIGHT / SCALED_HEIGHT;
+            const double ix = (x + 0.5) * PHOTO_WIDTH / SCALED_WIDTH,
+                         iy = (y + 0.5) * PHOTO_HEIGHT / SCALED_HEIGHT;
             const double radius = std::hypot(ix - PHOTO_WIDTH / 2.0, iy - PHOTO_HEIGHT / 2.0);
             const double value = scaled.at(x, y)[0] / 255.0;
             if (radius < 0.5 * resolved) {
@@ -243,7 +254,8 @@ namespace {
 const bool registered = [] {
     benchmark::RegisterBenchmark(OPEN_PICTURE_BENCHMARK, open_photo)->Unit(benchmark::kMillisecond);
     for (const Resampler &resampler : resamplers())
-        benchmark::RegisterBenchmark(("scale_picture/" + std::string(resampler.id)).c_str(), scale, resampler.scale)
+        benchmark::RegisterBenchmark(("scale_picture/" + std::string(resampler.id)).c_str(), scale,
+                                     resampler.scale)
             ->Unit(benchmark::kMillisecond);
     return true;
 }();

@@ -29,7 +29,8 @@ void convert(const RgbaPicture &picture)
     if (picture.width == 0 || picture.height == 0)
         return;
     RgbaPicture scaled;
-    const uint32_t width = std::min(picture.width, SCALED_SIDE), height = std::min(picture.height, SCALED_SIDE);
+    const uint32_t width = std::min(picture.width, SCALED_SIDE),
+                   height = std::min(picture.height, SCALED_SIDE);
     if (!scale_picture(picture, width, height, scaled))
         return;
     PalettePicture quantized;
@@ -48,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // fmemopen refuses a buffer of no bytes: an empty file is one byte with none readable.
     static char empty[1];
-    std::FILE *file =
-        size ? fmemopen(const_cast<uint8_t *>(data), size, "rb") : fmemopen(empty, 1, "r");
+    std::FILE *file = size ? fmemopen(const_cast<uint8_t *>(data), size, "rb") : fmemopen(empty, 1, "r");
     if (!file)
         return 0;
     if (!size)

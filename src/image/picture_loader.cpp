@@ -75,9 +75,10 @@ int LoadPicture(BmpFile &file, const PictureHeader &header)
     if (!held.allocate(static_cast<uint32_t>(across.copy), static_cast<uint32_t>(down.copy)))
         end_out_of_memory("picture");
     for (size_t row = 0; row < down.copy; ++row)
-        std::memcpy(held.at(0, static_cast<uint32_t>(row)),
-                    picture.at(static_cast<uint32_t>(across.skipped), static_cast<uint32_t>(down.skipped + row)),
-                    across.copy * 4);
+        std::memcpy(
+            held.at(0, static_cast<uint32_t>(row)),
+            picture.at(static_cast<uint32_t>(across.skipped), static_cast<uint32_t>(down.skipped + row)),
+            across.copy * 4);
     picture = RgbaPicture();
     const bool dithered = picture_dithering();
     PalettePicture quantized;

@@ -18,9 +18,10 @@ uint64_t rounded_up(uint64_t n, uint64_t unit) { return n / unit + (n % unit != 
 
 void end_not_opened(const char *path, const char *format)
 {
-    std::printf("The file %s is an %s picture, which quilven does not open (it opens BMP, PNG, JPEG, GIF, WebP "
-                "and TIFF).\n",
-                visible(path).c_str(), format);
+    std::printf(
+        "The file %s is an %s picture, which quilven does not open (it opens BMP, PNG, JPEG, GIF, WebP "
+        "and TIFF).\n",
+        visible(path).c_str(), format);
     end();
 }
 
@@ -54,8 +55,8 @@ void end_too_many_pixels(const char *path, const char *format, uint64_t width, u
 
 void end_too_much_memory(const char *path, const char *format, uint64_t bytes, uint64_t most_bytes)
 {
-    std::printf("The %s %s is too large to open: decoding it would take %llu MB, more than %llu MB.\n", format,
-                visible(path).c_str(), static_cast<unsigned long long>(rounded_up(bytes, MEGABYTE)),
+    std::printf("The %s %s is too large to open: decoding it would take %llu MB, more than %llu MB.\n",
+                format, visible(path).c_str(), static_cast<unsigned long long>(rounded_up(bytes, MEGABYTE)),
                 static_cast<unsigned long long>(most_bytes / MEGABYTE));
     end();
 }

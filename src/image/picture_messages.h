@@ -14,7 +14,8 @@
 // than most_bytes to decode.
 [[noreturn]] void end_too_many_pixels(const char *path, const char *format, uint64_t width, uint64_t height,
                                       uint64_t most_pixels);
-[[noreturn]] void end_too_much_memory(const char *path, const char *format, uint64_t bytes, uint64_t most_bytes);
+[[noreturn]] void end_too_much_memory(const char *path, const char *format, uint64_t bytes,
+                                      uint64_t most_bytes);
 
 // The console line after "Load image [...].": what the picture was and what
 // it became.

@@ -360,8 +360,10 @@ class Page(unittest.TestCase):
         # just over the wrap at 2 pi, the smallest scales Up reaches (0.05,
         # then a tiny negative one) and a scale of 230.5 from Ctrl+Down,
         # where 100 pixels' steps near the 16.16 registers' range; each by
-        # the three methods. One task queues each script's keys; the loop
-        # takes one a frame, so the page gets there when it has taken them.
+        # the three methods. The keys go in tasks of ten, fewer than the
+        # key buffer holds (a burst past its 15 keys is dropped, as the
+        # BIOS drops it); the loop takes one a frame, so the page gets there
+        # when it has taken them.
         def key(code, letter=None, ctrl=False):
             return {'code': code, 'key': letter or code, 'ctrlKey': ctrl, 'bubbles': True}
         U, S, Y = key('KeyU', 'u'), key('KeyS', 's'), key('KeyY', 'y')
@@ -380,8 +382,14 @@ class Page(unittest.TestCase):
             for name, keys in views:
                 keys = [key('Key' + method, method.lower()), Y] + keys
                 _, picture = native(' ' + ''.join(CODES[k['code']] for k in keys) + ESC)
-                self.js("for (const key of arguments[0]) document.dispatchEvent(new KeyboardEvent('keydown', key));",
-                        keys)
+                self.js("""
+                    const keys = arguments[0];
+                    (function next(from) {
+                        for (const key of keys.slice(from, from + 10))
+                            document.dispatchEvent(new KeyboardEvent('keydown', key));
+                        if (from + 10 < keys.length)
+                            setTimeout(() => next(from + 10), 50);
+                    })(0);""", keys)
                 same = lambda: numpy.array_equal(self.canvas()[VIEW], picture[VIEW])
                 end = time.monotonic() + 60
                 while not same() and time.monotonic() < end:
@@ -497,7 +505,7 @@ class Page(unittest.TestCase):
                 out, native_shot = native(' Y' + ESC, path, indexed=True)
                 converted = next(line for line in out.split('\n') if line.startswith('Converted a '))
                 self.browser.find_element('id', 'file').send_keys(path)
-                self.wait_for(lambda: ('Load image [/home/%s].\n%s\n' % (name, converted)) in self.transcript() and
+                self.wait_for(lambda: ('Load image [%s].\n%s\n' % (name, converted)) in self.transcript() and
                               'Press any key' in self.console())
                 self.press(' ')
                 self.wait_for(self.in_graphics)

@@ -16,9 +16,10 @@ struct PictureHeader {
     const char *format = nullptr; // "PNG", "JPEG", "GIF", "WebP", "TIFF", "AVIF"; null for none of them
     bool decodable = false;       // false for a format this build has no decoder for (AVIF)
     bool sized = false;           // whether the header gives the size: false when cut short or damaged
-    uint64_t width = 0, height = 0; // as shown: a JPEG's orientation tag turned, a GIF's larger of screen and frame
-    int orientation = 1;          // a JPEG's EXIF orientation, 1 to 8 (1: as stored)
-    uint64_t decoding_bytes = 0;  // the most memory decoding it takes
+    uint64_t width = 0,
+             height = 0; // as shown: a JPEG's orientation tag turned, a GIF's larger of screen and frame
+    int orientation = 1; // a JPEG's EXIF orientation, 1 to 8 (1: as stored)
+    uint64_t decoding_bytes = 0; // the most memory decoding it takes
 };
 
 // Reads the file's header from its start and goes back to the start. A file
@@ -53,7 +54,8 @@ bool scale_picture(const RgbaPicture &picture, uint32_t width, uint32_t height, 
 struct PalettePicture {
     int colours = 0;
     uint8_t palette[256 * 3] = {}; // red, green, blue, 8 bits each; black from entry colours on
-    std::unique_ptr<uint8_t[], void (*)(void *)> indices{nullptr, std::free}; // width x height, rows top first
+    std::unique_ptr<uint8_t[], void (*)(void *)> indices{nullptr,
+                                                         std::free}; // width x height, rows top first
 };
 // dithered: libimagequant's error diffusion on, or each pixel its nearest
 // colour. False when the heap is short.

@@ -129,10 +129,16 @@ private:
     static uint64_t integer_bytes(uint64_t type)
     {
         switch (type) {
-        case 1: case 6: return 1;
-        case 3: case 8: return 2;
-        case 4: case 9: case 13: return 4;
-        case 16: case 17: case 18: return 8;
+        case 1:
+        case 6: return 1;
+        case 3:
+        case 8: return 2;
+        case 4:
+        case 9:
+        case 13: return 4;
+        case 16:
+        case 17:
+        case 18: return 8;
         default: return 0;
         }
     }
@@ -329,10 +335,14 @@ struct Format {
 };
 
 const Format FORMATS[] = {
-    {"PNG", "\x89PNG\r\n\x1A\n", 8, read_png}, {"JPEG", "\xFF\xD8\xFF", 3, read_jpeg},
-    {"GIF", "GIF87a", 6, read_gif},           {"GIF", "GIF89a", 6, read_gif},
-    {"TIFF", "II*\0", 4, read_tiff},          {"TIFF", "MM\0*", 4, read_tiff},
-    {"TIFF", "II+\0", 4, read_tiff},          {"TIFF", "MM\0+", 4, read_tiff},
+    {"PNG", "\x89PNG\r\n\x1A\n", 8, read_png},
+    {"JPEG", "\xFF\xD8\xFF", 3, read_jpeg},
+    {"GIF", "GIF87a", 6, read_gif},
+    {"GIF", "GIF89a", 6, read_gif},
+    {"TIFF", "II*\0", 4, read_tiff},
+    {"TIFF", "MM\0*", 4, read_tiff},
+    {"TIFF", "II+\0", 4, read_tiff},
+    {"TIFF", "MM\0+", 4, read_tiff},
 };
 
 } // namespace
@@ -358,7 +368,8 @@ PictureHeader read_picture_header(std::FILE *file)
         // Larger than any format's 32 bits: as good as endless.
         header.width = std::min<uint64_t>(header.width, UINT32_MAX);
         header.height = std::min<uint64_t>(header.height, UINT32_MAX);
-        header.decoding_bytes = bytes_for(header.width * header.height, DECODED_BYTES_PER_PIXEL + extra_bytes_per_pixel);
+        header.decoding_bytes =
+            bytes_for(header.width * header.height, DECODED_BYTES_PER_PIXEL + extra_bytes_per_pixel);
     } else if (got == sizeof start && names_avif(reader, start)) {
         header.format = "AVIF"; // which neither SDL2_image here nor the page's decoding reads
     }

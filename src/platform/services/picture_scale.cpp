@@ -15,9 +15,8 @@ bool scale_picture(const RgbaPicture &picture, uint32_t width, uint32_t height, 
 {
     constexpr int CHANNELS = 4, ALPHA = 3;
     return scaled.allocate(width, height) &&
-           stbir_resize_uint8_generic(picture.pixels.get(), static_cast<int>(picture.width),
-                                      static_cast<int>(picture.height), 0, scaled.pixels.get(),
-                                      static_cast<int>(width), static_cast<int>(height), 0, CHANNELS, ALPHA, 0,
-                                      STBIR_EDGE_CLAMP, STBIR_FILTER_MITCHELL, STBIR_COLORSPACE_LINEAR,
-                                      nullptr) == 1;
+           stbir_resize_uint8_generic(
+               picture.pixels.get(), static_cast<int>(picture.width), static_cast<int>(picture.height), 0,
+               scaled.pixels.get(), static_cast<int>(width), static_cast<int>(height), 0, CHANNELS, ALPHA, 0,
+               STBIR_EDGE_CLAMP, STBIR_FILTER_MITCHELL, STBIR_COLORSPACE_LINEAR, nullptr) == 1;
 }

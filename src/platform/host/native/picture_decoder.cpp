@@ -75,8 +75,10 @@ Loader loader_of(const char *format)
     static const struct {
         const char *format;
         Loader load;
-    } LOADERS[] = {
-        {"PNG", IMG_LoadPNG_RW}, {"JPEG", IMG_LoadJPG_RW}, {"WebP", IMG_LoadWEBP_RW}, {"TIFF", IMG_LoadTIF_RW}};
+    } LOADERS[] = {{"PNG", IMG_LoadPNG_RW},
+                   {"JPEG", IMG_LoadJPG_RW},
+                   {"WebP", IMG_LoadWEBP_RW},
+                   {"TIFF", IMG_LoadTIF_RW}};
     for (const auto &loader : LOADERS)
         if (std::strcmp(format, loader.format) == 0)
             return loader.load;
@@ -114,7 +116,8 @@ uint8_t *rgba_of_cmyk(SDL_Surface *surface)
         return nullptr;
     uint8_t *to = rgba;
     for (int y = 0; y < surface->h; ++y) {
-        const uint8_t *from = static_cast<const uint8_t *>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+        const uint8_t *from =
+            static_cast<const uint8_t *>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
         for (int x = 0; x < surface->w; ++x, from += 4, to += 4) {
             const unsigned black = from[3];
             for (int c = 0; c < 3; ++c)
@@ -145,12 +148,27 @@ uint8_t *oriented(uint8_t *stored, uint32_t &width, uint32_t &height, int orient
                 uint32_t sx = x, sy = y;
                 switch (orientation) {
                 case 2: sx = w - 1 - x; break;
-                case 3: sx = w - 1 - x; sy = h - 1 - y; break;
+                case 3:
+                    sx = w - 1 - x;
+                    sy = h - 1 - y;
+                    break;
                 case 4: sy = h - 1 - y; break;
-                case 5: sx = y; sy = x; break;
-                case 6: sx = y; sy = h - 1 - x; break;
-                case 7: sx = w - 1 - y; sy = h - 1 - x; break;
-                case 8: sx = w - 1 - y; sy = x; break;
+                case 5:
+                    sx = y;
+                    sy = x;
+                    break;
+                case 6:
+                    sx = y;
+                    sy = h - 1 - x;
+                    break;
+                case 7:
+                    sx = w - 1 - y;
+                    sy = h - 1 - x;
+                    break;
+                case 8:
+                    sx = w - 1 - y;
+                    sy = x;
+                    break;
                 }
                 to[static_cast<size_t>(y) * shown_width + x] = from[static_cast<size_t>(sy) * w + sx];
             }

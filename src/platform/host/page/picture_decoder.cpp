@@ -78,7 +78,8 @@ DecodedPicture decode_with_host(std::FILE *file, const char *, int)
         decoded.reason = *reason ? reason : "the browser gives no reason";
         return decoded;
     }
-    const uint32_t width = static_cast<uint32_t>(decoded_width()), height = static_cast<uint32_t>(decoded_height());
+    const uint32_t width = static_cast<uint32_t>(decoded_width()),
+                   height = static_cast<uint32_t>(decoded_height());
     decoded.rgba = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(width) * height * 4 + 1));
     if (!decoded.rgba) {
         drop_decoded();
