@@ -384,12 +384,16 @@ class Page(unittest.TestCase):
                 _, picture = native(' ' + ''.join(CODES[k['code']] for k in keys) + ESC)
                 self.js("""
                     const keys = arguments[0];
+                    window.scriptSent = false;
                     (function next(from) {
                         for (const key of keys.slice(from, from + 10))
                             document.dispatchEvent(new KeyboardEvent('keydown', key));
                         if (from + 10 < keys.length)
                             setTimeout(() => next(from + 10), 50);
+                        else
+                            window.scriptSent = true;
                     })(0);""", keys)
+                self.wait_for(lambda: self.js('return window.scriptSent'))
                 same = lambda: numpy.array_equal(self.canvas()[VIEW], picture[VIEW])
                 end = time.monotonic() + 60
                 while not same() and time.monotonic() < end:
