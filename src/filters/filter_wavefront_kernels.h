@@ -25,12 +25,6 @@ inline void hyperlinear_wavefront()
     filter_wavefront<WAVE_ROWS, 2>([](unsigned char *p) { hyperlinear_step(p); });
 }
 
-inline void color_bilinear_wavefront()
-{
-    const unsigned char *matrix = palette_matrix;
-    filter_wavefront<WAVE_ROWS, 1>([matrix](unsigned char *p) { color_bilinear_step(matrix, p); });
-}
-
 template <typename Search>
 inline void accurate_color_bilinear_wavefront(Search nearest)
 {

@@ -1,7 +1,8 @@
 // The filters for machines with AVX-512 (F, BW, VL) and VBMI: the
 // grayscale ones 32 rows to a vector (filter_skewed_lanes.h), the colour
 // ones as the wavefront of filter_wavefront.h (the colour bilinear one the
-// AVX2 path's eight-row scan of table lookups, built for this path), the
+// AVX2 path's scan of table lookups, color_bilinear_rows.h, built for this
+// path), the
 // accurate filter with the AVX-512 search inline and a memo of its answers.
 #include "filters/filters.h"
 
@@ -15,6 +16,7 @@
 #pragma GCC push_options
 #pragma GCC target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")
 
+#include "filters/color_bilinear_rows.h"
 #include "filters/filter_skewed_lanes.h"
 #include "filters/filter_wavefront_kernels.h"
 #include "filters/nearest_color_avx512.h"
@@ -141,7 +143,7 @@ struct Avx512Lanes {
 void bilinear_avx512() { bilinear_skewed<Avx512Lanes>(); }
 void trilinear_avx512() { trilinear_skewed<Avx512Lanes>(); }
 void hyperlinear_avx512() { hyperlinear_skewed<Avx512Lanes>(); }
-void color_bilinear_avx512() { color_bilinear_wavefront(); }
+void color_bilinear_avx512() { color_bilinear_rows(); }
 // The accurate filter remembers the searches of one pass: the nearest entry
 // depends only on the target colour and the palette, which a pass does not
 // change, so a target met again takes the answer found for it before. The
