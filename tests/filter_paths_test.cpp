@@ -16,9 +16,9 @@
 #include "common/buffers.h"
 #include "filter_frames.h"
 #include "kernel_path_params.h"
-#include "filters/color_bilinear_rows.h"
 #include "filters/filter_steps.h"
 #include "filters/filter_wavefront.h"
+#include "filters/filter_wavefront_kernels.h"
 #include "filters/filters.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The five filters as wavefronts (filter_wavefront.h), built for machines
 // with AVX2: the grayscale ones sixteen rows to a vector
-// (filter_skewed_lanes.h), the colour ones a row at a time (colour bilinear
-// by color_bilinear_rows.h, the SSE2 path's scan: its table lookups are
-// scalar loads either way); the accurate filter searches with the AVX2
-// search.
+// (filter_skewed_lanes.h), the colour ones a row at a time, their results
+// in registers (filter_rows_in_registers.h, the SSE2 path's scan: colour
+// bilinear's table lookups are scalar loads either way); the accurate
+// filter searches with the AVX2 search.
 #include "filters/filters.h"
 
 #if defined(__x86_64__)
@@ -17,7 +17,6 @@
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
-#include "filters/color_bilinear_rows.h"
 #include "filters/filter_skewed_lanes.h"
 #include "filters/filter_wavefront_kernels.h"
 
@@ -62,7 +61,7 @@ void bilinear_avx2() { bilinear_skewed<Avx2Lanes>(); }
 void trilinear_avx2() { trilinear_skewed<Avx2Lanes>(); }
 void hyperlinear_avx2() { hyperlinear_skewed<Avx2Lanes>(); }
 void color_bilinear_avx2() { color_bilinear_rows(); }
-void accurate_color_bilinear_avx2() { accurate_color_bilinear_wavefront(nearest_color_avx2); }
+void accurate_color_bilinear_avx2() { accurate_color_bilinear_rows(nearest_color_avx2); }
 
 #pragma GCC pop_options
 #endif

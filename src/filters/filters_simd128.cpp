@@ -1,7 +1,7 @@
 // The filters for the page build's WebAssembly SIMD: the grayscale ones
-// sixteen rows to a vector (filter_skewed_lanes.h), the colour ones as
-// wavefronts (filter_wavefront.h, and color_bilinear_rows.h for colour
-// bilinear), the accurate filter searching with the simd128 search.
+// sixteen rows to a vector (filter_skewed_lanes.h), the colour ones with
+// their rows' results in registers (filter_rows_in_registers.h), the
+// accurate filter searching with the simd128 search.
 #include "filters/filters.h"
 
 #if defined(__wasm_simd128__)
@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "common/buffers.h"
-#include "filters/color_bilinear_rows.h"
 #include "filters/filter_skewed_lanes.h"
 #include "filters/filter_steps.h"
 #include "filters/filter_wavefront_kernels.h"
@@ -71,6 +70,6 @@ void bilinear_simd128() { bilinear_skewed<Simd128Lanes>(); }
 void trilinear_simd128() { trilinear_skewed<Simd128Lanes>(); }
 void hyperlinear_simd128() { hyperlinear_skewed<Simd128Lanes>(); }
 void color_bilinear_simd128() { color_bilinear_rows(); }
-void accurate_color_bilinear_simd128() { accurate_color_bilinear_wavefront(nearest_color_simd128); }
+void accurate_color_bilinear_simd128() { accurate_color_bilinear_rows(nearest_color_simd128); }
 
 #endif
