@@ -22,17 +22,18 @@
 
 namespace {
 
-// Sixteen rows of 16 bytes turned into sixteen columns, in place. Each round
-// interleaves register i with register i + 8, which rotates the four bits of
-// the register number and the four of the byte position by one; four
-// rounds swap them.
-void transpose_bytes(Register16 (&m)[16])
+// Sixteen rows of 16 bytes turned into sixteen columns, from `in` into m.
+// Each round interleaves register i with register i + 8, which rotates the
+// four bits of the register number and the four of the byte position by
+// one; four rounds swap them.
+void transpose_bytes(const Register16 *in, Register16 (&m)[16])
 {
     for (int round = 0; round < 4; ++round) {
+        const Register16 *from = round == 0 ? in : m;
         Register16 out[16];
         for (int i = 0; i < 8; ++i) {
-            out[2 * i] = (Register16)_mm_unpacklo_epi8((__m128i)m[i], (__m128i)m[i + 8]);
-            out[2 * i + 1] = (Register16)_mm_unpackhi_epi8((__m128i)m[i], (__m128i)m[i + 8]);
+            out[2 * i] = (Register16)_mm_unpacklo_epi8((__m128i)from[i], (__m128i)from[i + 8]);
+            out[2 * i + 1] = (Register16)_mm_unpackhi_epi8((__m128i)from[i], (__m128i)from[i + 8]);
         }
         std::memcpy(m, out, sizeof m);
     }

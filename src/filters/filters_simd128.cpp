@@ -16,15 +16,16 @@
 
 namespace {
 
-// Sixteen rows of 16 bytes turned into sixteen columns, in place, by the
-// rounds of the AVX2 path's transpose: each interleaves register i with
+// Sixteen rows of 16 bytes turned into sixteen columns, from `in` into m, by
+// the rounds of the AVX2 path's transpose: each interleaves register i with
 // register i + 8, the low halves into 2 i and the high ones into 2 i + 1.
-void transpose_bytes(Register16 (&m)[16])
+void transpose_bytes(const Register16 *in, Register16 (&m)[16])
 {
     for (int round = 0; round < 4; ++round) {
+        const Register16 *from = round == 0 ? in : m;
         Register16 out[16];
         for (int i = 0; i < 8; ++i) {
-            const v128_t a = (v128_t)m[i], b = (v128_t)m[i + 8];
+            const v128_t a = (v128_t)from[i], b = (v128_t)from[i + 8];
             out[2 * i] = (Register16)wasm_i8x16_shuffle(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
             out[2 * i + 1] =
                 (Register16)wasm_i8x16_shuffle(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
