@@ -272,11 +272,12 @@ void float_lanes(float scale, float angle)
         for (int x = 0; x < VIEW_SIZE; x += N) {
             // N columns of N rows.
             Int codes[N];
-            const auto walk_columns = [&](auto code_of) {
+            // Their codes, from the block's first column on.
+            const auto range_tested = [&](Float &pu, Float &pv) {
                 for (int column = 0; column < N; ++column) {
-                    codes[column] = code_of(u, v);
-                    u = u + walk.cos_step;
-                    v = v - walk.sin_step;
+                    codes[column] = float_codes<Isa>(pu, pv);
+                    pu = pu + walk.cos_step;
+                    pv = pv - walk.sin_step;
                 }
             };
             if constexpr (tests_blocks<Isa>) {
@@ -286,22 +287,21 @@ void float_lanes(float scale, float angle)
                 // codes. Else (-0.0 too) the block's positions are worked
                 // out again from its first column, the same sums, and
                 // range-tested one by one.
-                const Float block_u = u, block_v = v;
+                Float block_u = u, block_v = v;
                 Unsigned reach = {};
-                walk_columns([&reach](Float pu, Float pv) {
-                    const Unsigned bits_u = (Unsigned)pu, bits_v = (Unsigned)pv;
+                for (int column = 0; column < N; ++column) {
+                    codes[column] = float_index<Isa>(u, v);
+                    const Unsigned bits_u = (Unsigned)u, bits_v = (Unsigned)v;
                     const Unsigned most = bits_u > bits_v ? bits_u : bits_v;
                     reach = reach > most ? reach : most;
-                    return float_index<Isa>(pu, pv);
-                });
-                constexpr uint32_t limit = __builtin_bit_cast(uint32_t, float{TEXTURE_SIZE});
-                if (Isa::any_outside((Int)(reach >= limit))) {
-                    u = block_u;
-                    v = block_v;
-                    walk_columns([&](Float pu, Float pv) { return float_codes<Isa>(pu, pv); });
+                    u = u + walk.cos_step;
+                    v = v - walk.sin_step;
                 }
+                constexpr uint32_t limit = __builtin_bit_cast(uint32_t, float{TEXTURE_SIZE});
+                if (Isa::any_outside((Int)(reach >= limit)))
+                    range_tested(block_u, block_v);
             } else {
-                walk_columns([&](Float pu, Float pv) { return float_codes<Isa>(pu, pv); });
+                range_tested(u, v);
             }
             if constexpr (has_runs<Isa>) {
                 if (by_columns) {
