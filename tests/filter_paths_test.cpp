@@ -18,6 +18,7 @@
 #include "kernel_path_params.h"
 #include "filters/filter_steps.h"
 #include "filters/filter_wavefront.h"
+#include "filters/filter_wavefront_kernels.h"
 #include "filters/filters.h"
 
 namespace {
@@ -185,6 +186,41 @@ TEST_F(FilterPaths, WavefrontWithTheProvenSkewIsTheScan)
     every_band_size<2>("hyperlinear", [](unsigned char *p) { hyperlinear_step(p); });
     // A larger skew than needed is also the scan.
     EXPECT_TRUE((wavefront_matches_scan<8, 3>([](unsigned char *p) { hyperlinear_step(p); }, 100)));
+}
+
+// Colour bilinear's rows in registers against the plain scan, for as many
+// rows in flight as leave a remainder of the 198 (5, 8, 13), as divide them
+// (2, 9, 11), and one: the band left over, the ramps and the values handed
+// from row to row.
+template <int ROWS>
+testing::AssertionResult color_rows_match_scan(int windows)
+{
+    std::mt19937 rng(83 + ROWS);
+    for (int w = 0; w < windows; ++w) {
+        if (w % 25 == 0)
+            random_tables(rng);
+        const Frame frame = random_window(rng);
+        write_composite(frame);
+        color_bilinear_plain();
+        const Frame scanned = read_composite();
+        write_composite(frame);
+        color_bilinear_rows<ROWS>();
+        testing::AssertionResult same = same_frame(read_composite(), scanned);
+        if (!same)
+            return same << " (" << ROWS << " rows, window " << w << ")";
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST_F(FilterPaths, ColourBilinearRowsAreTheScan)
+{
+    EXPECT_TRUE(color_rows_match_scan<1>(20));
+    EXPECT_TRUE(color_rows_match_scan<2>(50));
+    EXPECT_TRUE(color_rows_match_scan<5>(100));
+    EXPECT_TRUE(color_rows_match_scan<8>(100));
+    EXPECT_TRUE(color_rows_match_scan<9>(100));
+    EXPECT_TRUE(color_rows_match_scan<11>(100));
+    EXPECT_TRUE(color_rows_match_scan<13>(100));
 }
 
 // Hyperlinear writes its diagonals, so the steps that meet lie two rows and
