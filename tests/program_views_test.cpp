@@ -36,6 +36,14 @@
 
 namespace {
 
+// AddressSanitizer's allocator holds what is freed in quarantine, so in its
+// build the resident size grows whatever the program keeps: no measure there.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool UNDER_ADDRESS_SANITIZER = true;
+#else
+constexpr bool UNDER_ADDRESS_SANITIZER = false;
+#endif
+
 using namespace std::string_literals;
 
 // Key codes as a file delivers them: an extended key is 0 then its scan code.
@@ -347,7 +355,9 @@ TEST(ProgramViews, LongPipedScriptWaitsInThePipeAndLosesNoKey)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     writer.join();
-    EXPECT_LT(memory_most - memory_paced, 512) << memory_paced << " kB paced, at most " << memory_most << " kB";
+    if (!UNDER_ADDRESS_SANITIZER) {
+        EXPECT_LT(memory_most - memory_paced, 512) << memory_paced << " kB paced, at most " << memory_most << " kB";
+    }
     ASSERT_EQ(program.wait(), 1) << program.err();
     const Script keys = {"40 000 Down and 40 000 Up", "", "testcard.bmp", fixed_reference, scale, 0};
     EXPECT_TRUE(same_frame(read_png(folder + "/shot.png").pixels, expected_screen(keys, sample(keys.sample)),
