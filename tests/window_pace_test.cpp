@@ -147,6 +147,9 @@ TEST(WindowPace, TheDisplayPaceTurnsThePictureSmoothlyAndThe486PaceCrawls)
         title_with(x, window, {"quilven - I fixed point, no filter, ", "paced to the display"});
     EXPECT_TRUE(counting_afresh(display_title) || (title_rate(display_title) >= 35 && title_rate(display_title) <= 90))
         << display_title;
+    // The captures start once a count at the display's pace is in: the
+    // window shows paced pictures by then.
+    title_with(x, window, {" fps, paced to the display"});
     std::vector<int> frames;
     for (const ScreenCapture &screen : x.captures(window, whole, CAPTURES, APART)) {
         const std::optional<PngImage> frame = frame_shown(screen, picture);
