@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "image/bmp_loader.h"
 #include "picture_bench.h"
 #include "platform/services/picture_files.h"
@@ -62,12 +64,20 @@ const RgbaPicture &zone_plate()
 
 // The sample enlarged to 12 megapixels (bilinear) with a camera's grain, so
 // that it compresses as a photograph does, saved as a JPEG of quality 90.
+// The file is this process's own (the tests run benches side by side) and
+// goes when the process ends.
+struct OwnFile {
+    std::string path;
+    ~OwnFile() { std::remove(path.c_str()); }
+};
+
 const std::string &photo_jpeg()
 {
-    static const std::string path = [] {
+    static const OwnFile own{[] {
         prepare_scene();
-        const std::string file =
-            (std::filesystem::temp_directory_path() / "quilven-bench-photo-4032x3024.jpg").string();
+        const std::string file = (std::filesystem::temp_directory_path() /
+                                  ("quilven-bench-photo-4032x3024-" + std::to_string(getpid()) + ".jpg"))
+                                     .string();
         SDL_Surface *photo =
             SDL_CreateRGBSurfaceWithFormat(0, PHOTO_WIDTH, PHOTO_HEIGHT, 24, SDL_PIXELFORMAT_RGB24);
         uint32_t noise = 12345;
@@ -94,8 +104,8 @@ const std::string &photo_jpeg()
             std::fprintf(stderr, "quilven-bench: cannot write %s: %s\n", file.c_str(), IMG_GetError());
         SDL_FreeSurface(photo);
         return file;
-    }();
-    return path;
+    }()};
+    return own.path;
 }
 
 // The program's loader, into buffers of its own (the scene's stay as they are).

@@ -151,26 +151,36 @@ TEST(WindowPace, TheDisplayPaceTurnsThePictureSmoothlyAndThe486PaceCrawls)
     // window shows paced pictures by then.
     title_with(x, window, {" fps, paced to the display"});
     std::vector<int> frames;
-    for (const ScreenCapture &screen : x.captures(window, whole, CAPTURES, APART)) {
+    std::vector<double> times; // seconds from the first capture's answer
+    const std::vector<ScreenCapture> screens = x.captures(window, whole, CAPTURES, APART);
+    for (const ScreenCapture &screen : screens) {
         const std::optional<PngImage> frame = frame_shown(screen, picture);
         ASSERT_TRUE(frame) << "capture " << frames.size() << " shows colours that are not the card's";
         frames.push_back(frame_after_z(*frame, card.pixels, frames.empty() ? 0 : frames.back()));
         ASSERT_NE(frames.back(), -1) << "capture " << frames.size() - 1
                                      << " is none of the fixed method's pictures of the " << FRAMES_TOLD_APART
                                      << " frames after Z, from the one before on";
+        times.push_back(std::chrono::duration<double>(screen.taken - screens.front().taken).count());
     }
     std::string seen;
-    for (const int n : frames)
-        seen.append(" ").append(std::to_string(n));
-    SCOPED_TRACE("frames after Z in the captures:" + seen);
-    std::printf("display pace, frames after Z 50 ms apart:%s\n", seen.c_str());
-    for (size_t i = 1; i < frames.size(); ++i) {
-        EXPECT_GE(frames[i] - frames[i - 1], 1) << "capture " << i;
-        EXPECT_LE(frames[i] - frames[i - 1], 8) << "capture " << i;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        char at[48];
+        std::snprintf(at, sizeof at, " %d@%.0fms", frames[i], times[i] * 1000);
+        seen += at;
     }
-    const double mean = static_cast<double>(frames.back() - frames.front()) / (CAPTURES - 1);
-    EXPECT_GE(mean, 2.5); // 3.5 frames in 50 ms at 70 a second
-    EXPECT_LE(mean, 5.0);
+    SCOPED_TRACE("frames after Z in the captures, at:" + seen);
+    std::printf("display pace, frames after Z at each capture:%s\n", seen.c_str());
+    // Each capture, at least 50 ms after the one before, shows a newer
+    // frame, and no more of them than 90 a second gives in that time (a
+    // reader the machine stalled sees a longer gap, never a faster pace).
+    for (size_t i = 1; i < frames.size(); ++i) {
+        const double gap = times[i] - times[i - 1];
+        EXPECT_GE(frames[i] - frames[i - 1], 1) << "capture " << i;
+        EXPECT_LE(frames[i] - frames[i - 1], 90 * gap + 2) << "capture " << i << ", " << gap << " s after the one before";
+    }
+    const double rate = (frames.back() - frames.front()) / times.back(); // 70 a second
+    EXPECT_GE(rate, 50);
+    EXPECT_LE(rate, 100);
     // A second counted wholly at the display's pace, the captures' second.
     const std::string paced_title = title_with(x, window, {"paced to the display"});
     EXPECT_GE(title_rate(paced_title), 35) << paced_title;
