@@ -45,7 +45,7 @@ SAMPLE ?= samples/astronaut.bmp
 # Debian packages: what building and running need, then what the tests and
 # the benchmarks add.
 RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev zlib1g-dev console-setup-linux
-TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) $(PACKAGE_TEST_PACKAGES) libgtest-dev libpng-dev xvfb xdotool x11-apps x11-utils evilwm tmux \
+TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) $(PACKAGE_TEST_PACKAGES) libgtest-dev libpng-dev libgmp-dev libmpfr-dev xvfb xdotool x11-apps x11-utils evilwm tmux \
                 imagemagick python3-pil python3-numpy chromium chromium-driver python3-selenium
 BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev libsdl2-gfx-dev libpixman-1-dev libopencv-core-dev \
                  libopencv-imgproc-dev gnuplot-nox \

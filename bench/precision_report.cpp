@@ -7,19 +7,20 @@
 
 #include "precision.h"
 #include "report.h"
+#include "transform/texel_misses.h"
 
 void precision_table(Report &report)
 {
     std::printf(
         "\nPrecision: view-window pixels that show another texel (in brackets: another palette index\n");
-    std::printf("on %s). exact = positions in long double, floor, inside when in [0, 256).\n",
+    std::printf("on %s). exact = the geometry worked out exactly (transform/exact_texels.h).\n",
                 sample_name().c_str());
     for (const Setting &setting : settings()) {
         std::vector<std::string> names = {"exact"};
-        std::vector<TexelMap> maps = {exact_texels(setting.view)};
+        std::vector<TexelMap> maps = {exact_map(setting.view)};
         for (const Method &method : methods) {
             names.push_back(method.key);
-            maps.push_back(method_texels(method.draw, setting.view));
+            maps.push_back(method_map(method.draw, setting.view));
         }
         std::vector<Window> pictures;
         for (const TexelMap &map : maps)
@@ -32,7 +33,10 @@ void precision_table(Report &report)
         for (std::size_t a = 0; a < maps.size(); ++a) {
             std::printf("  %-7s", names[a].c_str());
             for (std::size_t b = 0; b < maps.size(); ++b) {
-                const int texels = differing_pixels(maps[a], maps[b]);
+                // Against the exact map, the precision view's own count.
+                const int texels = a == 0   ? compare_texels(maps[b], maps[0]).off
+                                   : b == 0 ? compare_texels(maps[a], maps[0]).off
+                                            : differing_pixels(maps[a], maps[b]);
                 const int indices = differing_pixels(pictures[a], pictures[b]);
                 std::printf(" %16s", (std::to_string(texels) + " (" + std::to_string(indices) + ")").c_str());
                 if (b > a)
