@@ -2,8 +2,8 @@
 // test's own (exact_geometry.h: MPFR's trig to 512 bits, GMP's integers):
 // the program's exact geometry is exact at every setting of a table and of
 // a few hundred random ones, each a long way from the trig's error; the
-// texels each method takes are its reference's, and the count made of
-// them is what those give.
+// texels each method takes are its reference's; and what the view counts
+// and says is what those give.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "display/precision_view.h"
 #include "driver/view_commands.h"
 #include "exact_geometry.h"
 #include "transform/drawn_texels.h"
@@ -163,6 +164,28 @@ TEST(Precision, EachMethodsCountIsTheOneTheExactGeometryGives)
             EXPECT_EQ(marks, want.marks);
         }
     }
+}
+
+TEST(Precision, TheCountInWords)
+{
+    const struct {
+        TexelMisses misses;
+        bool filtered;
+        const char *words;
+    } cases[] = {
+        {{0, 0, 0}, false, "0 of 40 000 pixels (0.0 %) off the exact texel"},
+        {{480, 0, 1}, false, "480 of 40 000 pixels (1.2 %) off the exact texel, at most 1 texel away"},
+        {{19901, 0, 1}, true,
+         "19 901 of 40 000 pixels (49.8 %) off the exact texel, at most 1 texel away, before the filter"},
+        {{3, 0, 2}, false, "3 of 40 000 pixels (< 0.1 %) off the exact texel, at most 2 texels away"},
+        {{480, 12, 1}, false,
+         "480 of 40 000 pixels (1.2 %) off the exact texel: 468 at most 1 texel away, 12 across the picture's "
+         "edge"},
+        {{20, 20, 0}, true, "20 of 40 000 pixels (0.1 %) off the exact texel, all across the picture's edge, "
+                            "before the filter"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(misses_words(c.misses, c.filtered), c.words);
 }
 
 } // namespace
