@@ -15,11 +15,13 @@
 #            AddressSanitizer builds run it)
 # make test-asan  every test again, the program and the tests built with
 #            AddressSanitizer (leak checks on) and UndefinedBehaviorSanitizer
+#            (JUNIT=FILE: CTest's JUnit file of the run there)
 # make fuzz  the loader under libFuzzer for FUZZ_SECONDS (default 600) from the
 #            samples and the test layouts; what crashes it lands in fuzz/crashes;
 #            then standard input's terminal parser for KEY_FUZZ_RUNS inputs
 #            (default 10 million) from fuzz/key_seeds, crashes in fuzz/key_crashes
-# make bench install what the benchmarks need, build, run them
+# make bench install what the benchmarks need, build them, run them (the
+#            results and the chart in bench-results/)
 # make web   install Debian's emscripten, build the page into build/web/
 # make web-tests  the kernel paths' comparison suites built for node in the
 #            page build, into build/page-tests/ (make test runs them)
@@ -29,6 +31,11 @@
 #            desktop entry, icon, AppStream metadata, licence notes
 # make deb   the same installed into /usr as a Debian package, quilven_*.deb
 #            here (CPack), checked by lintian
+
+# No "Entering/Leaving directory" lines, from this make's recursive calls nor
+# from the makefiles CMake generates (cmake --build runs them under this
+# make, which hands its flags down through the environment).
+MAKEFLAGS += --no-print-directory
 
 BUILD ?= build
 TSAN_BUILD ?= build-tsan
@@ -44,8 +51,8 @@ SAMPLE ?= samples/astronaut.bmp
 
 # Debian packages: what building and running need, then what the tests and
 # the benchmarks add.
-RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev zlib1g-dev console-setup-linux
-TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) $(PACKAGE_TEST_PACKAGES) libgtest-dev libpng-dev libgmp-dev libmpfr-dev xvfb xdotool x11-apps x11-utils evilwm tmux \
+RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev libwayland-dev zlib1g-dev console-setup-linux
+TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) $(PACKAGE_TEST_PACKAGES) libgtest-dev libpng-dev libgmp-dev libmpfr-dev xvfb xdotool x11-apps x11-utils evilwm weston tmux \
                 imagemagick python3-pil python3-numpy chromium chromium-driver python3-selenium
 BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev libsdl2-gfx-dev libpixman-1-dev libopencv-core-dev \
                  libopencv-imgproc-dev gnuplot-nox \
@@ -67,7 +74,7 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs EM_FROZEN_CACHE=1
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: build run test test-tsan test-asan fuzz bench clean run-deps test-deps bench-deps fuzz-deps \
-        web web-serve web-deps web-tests install deb install-deps deb-deps
+        web web-serve web-deps web-tests install deb install-deps deb-deps docs-picture
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -101,8 +108,11 @@ run: run-deps
 	@$(BUILD)/quilven $(SAMPLE); status=$$?; [ $$status -le 1 ]
 
 # Every part runs, whatever the one before did; each leaves its output and
-# exit status in $(SUMMARY), from which the last line says what ran and
-# what passed (tests/test_summary.sh), and make test fails if any part did.
+# exit status in $(SUMMARY), the CTest ones also CTest's JUnit file (every
+# test's output, so why each skipped test was skipped), from which
+# tests/test_summary.sh names the skipped tests by reason and what failed,
+# and its last line says what ran and what passed; make test fails if any
+# part did.
 SUMMARY = $(CURDIR)/$(BUILD)/test-summary
 define part
 	@{ $(2); echo $$? >$(SUMMARY)/$(1).status; } 2>&1 | tee $(SUMMARY)/$(1).log
@@ -113,9 +123,9 @@ test: test-deps
 	$(MAKE) web-tests
 	$(MAKE) deb
 	@rm -rf $(SUMMARY) && mkdir -p $(SUMMARY)
-	$(call part,ctest,cd $(BUILD) && ctest --output-on-failure -j $(JOBS))
+	$(call part,ctest,cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --output-junit $(SUMMARY)/ctest.xml)
 	$(call part,tsan,$(MAKE) test-tsan)
-	$(call part,asan,$(MAKE) test-asan)
+	$(call part,asan,$(MAKE) test-asan JUNIT=$(SUMMARY)/asan.xml)
 	$(call part,package,$(SUDO) tests/package/package_test.sh quilven_*.deb)
 	@tests/test_summary.sh $(SUMMARY)
 
@@ -126,7 +136,11 @@ test-tsan: test-deps
 	    terminal_display_test quilven
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/frame_timer_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/scanout_test
-	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" $(TSAN_BUILD)/tests/window_test
+# The runtime's own second of waiting at exit for threads still running
+# (atexit_sleep_ms) would count in the bound on ending while a display does
+# not answer, whose window's thread is left running.
+	TSAN_OPTIONS="halt_on_error=1 atexit_sleep_ms=0 suppressions=$(CURDIR)/tests/tsan.supp" \
+	    $(TSAN_BUILD)/tests/window_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/terminal_display_test \
 	    --gtest_filter=-TerminalDisplay.ResizeAndSignalsLeaveTheTerminalAsItWas
 
@@ -145,7 +159,7 @@ test-asan: test-deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    ctest --output-on-failure -j $(JOBS) -LE no-asan
+	    ctest --output-on-failure -j $(JOBS) -LE no-asan $(if $(JUNIT),--output-junit $(JUNIT))
 
 # Seeds: the samples and the layouts of the loader's tests (written by a
 # tool of the test build); the corpus grows in $(FUZZ_BUILD)/corpus.
@@ -163,16 +177,19 @@ fuzz: fuzz-deps
 	$(FUZZ_BUILD)/fuzz/terminal_keys_fuzz -runs=$(KEY_FUZZ_RUNS) -max_len=512 -artifact_prefix=fuzz/key_crashes/ \
 	    -print_final_stats=1 $(FUZZ_BUILD)/key_corpus fuzz/key_seeds
 
-# The tables go to the console; the CSV files, Google Benchmark's own rows
-# (benchmark.json) and the chart to $(BUILD)/bench.
-# Each figure is the median of three runs; Pillow's peer runs on Debian's
-# python, which has python3-pil.
+# Builds the bench alone (not the tests). The tables go to the console, and
+# meanwhile what runs to standard error; the CSV files, Google Benchmark's
+# own rows (benchmark.json) and the chart to $(BENCH_RESULTS). Each figure
+# is the median of three runs; Pillow's peer runs on Debian's python, which
+# has python3-pil.
+BENCH_RESULTS ?= bench-results
 bench: bench-deps
-	$(MAKE) build
-	$(BUILD)/quilven-bench --sample=$(SAMPLE) --python=/usr/bin/python3 --out=$(BUILD)/bench \
-	    --benchmark_repetitions=3 --benchmark_out=$(BUILD)/bench/benchmark.json
-	gnuplot -e "results='$(BUILD)/bench/results.csv'; chart='$(BUILD)/bench/chart.png'" bench/chart.gp
-	@echo "Chart: $(BUILD)/bench/chart.png"
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target quilven-bench
+	$(BUILD)/quilven-bench --sample=$(SAMPLE) --python=/usr/bin/python3 --out=$(BENCH_RESULTS) \
+	    --benchmark_repetitions=3 --benchmark_out=$(BENCH_RESULTS)/benchmark.json
+	gnuplot -e "results='$(BENCH_RESULTS)/results.csv'; chart='$(BENCH_RESULTS)/chart.png'" bench/chart.gp
+	@echo "Chart: $(BENCH_RESULTS)/chart.png"
 
 # The page: index.html, page.js, quilven.js, quilven.wasm and quilven.data
 # (the samples) in build/web/.
@@ -217,5 +234,15 @@ deb: deb-deps
 	lintian --fail-on error quilven_*.deb
 	@echo "Package: $$(ls quilven_*.deb) (apt-get install ./$$(ls quilven_*.deb))"
 
+# README's picture, taken by quilven itself: headless at the display's pace
+# (so the overlay reads 70), the still picture at scale 1, eight steps down,
+# turned an eighth of a turn, through colour bilinear; each pixel doubled.
+docs-picture: build
+	@downs=$$(for i in 1 2 3 4 5 6 7 8; do printf '\000P'; done); \
+	(printf "xY$${downs}UCB"; sleep 2.5; printf '\033') | QUILVEN_VIDEO=none QUILVEN_PACE=display \
+	    QUILVEN_SCREENSHOT=$(BUILD)/readme-picture.png $(BUILD)/quilven $(SAMPLE) >/dev/null; [ $$? = 1 ]
+	convert $(BUILD)/readme-picture.png -scale 200% docs/quilven.png
+
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(INSTALL_BUILD) $(DEB_BUILD) quilven_*.deb
+	rm -rf $(BUILD) $(TSAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(INSTALL_BUILD) $(DEB_BUILD) quilven_*.deb \
+	    $(BENCH_RESULTS)

@@ -1,12 +1,13 @@
 // quilven-bench: Google Benchmark's runs, then the tables that set them
 // beside the closing text's figures, the peers' times and the precision
 // counts, with CSV files of the same figures. Google Benchmark's own rows go
-// to a file, DIR/benchmark.json unless --benchmark_out names another.
+// to a file, DIR/benchmark.json unless --benchmark_out names another. While
+// it runs, standard error shows what runs, n of m, and the time so far.
 //
 // Own flags, besides Google Benchmark's:
 //   --sample=PATH   the 8-bit BMP to draw (default samples/astronaut.bmp)
-//   --out=DIR       where results.csv, precision.csv and Pillow's files go
-//                   (default bench/ in the build directory)
+//   --out=DIR       where results.csv and precision.csv go (default
+//                   bench-results/ in the source tree, as make bench has it)
 //   --python=PATH   the interpreter that runs pillow_peer.py; empty skips it
 //   --smoke         one iteration of every row; a row that does not run fails
 //   --rows          print the closing text's rows (label, keys, 486DX4 fps)
@@ -17,12 +18,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "closing_text.h"
 #include "platform/services/kernel_paths.h"
 #include "pillow_run.h"
+#include "progress.h"
 #include "report.h"
 #include "results.h"
 #include "scene.h"
@@ -31,7 +35,7 @@ namespace {
 
 struct Options {
     std::string sample = QUILVEN_SOURCE_DIR "/samples/astronaut.bmp";
-    std::string out = QUILVEN_BUILD_DIR "/bench";
+    std::string out = QUILVEN_SOURCE_DIR "/bench-results";
     std::string python = "/usr/bin/python3";
     bool smoke = false;
     bool rows = false;
@@ -117,6 +121,27 @@ std::string raw_rows_file(std::vector<char *> &args, std::string &added, const s
     return out + "/benchmark.json";
 }
 
+// The benchmarks these arguments run, in the order they run: Google
+// Benchmark lists them with --benchmark_list_tests on its reporter's stream.
+// The flag stays set until parsed again.
+std::vector<std::string> listed_benchmarks(std::vector<char *> args)
+{
+    char list[] = "--benchmark_list_tests=true";
+    args.push_back(list);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    std::ostringstream names;
+    benchmark::ConsoleReporter lister;
+    lister.SetOutputStream(&names);
+    lister.SetErrorStream(&names);
+    benchmark::RunSpecifiedBenchmarks(&lister);
+    std::vector<std::string> listed;
+    std::istringstream lines(names.str());
+    for (std::string name; std::getline(lines, name);)
+        listed.push_back(name);
+    return listed;
+}
+
 FILE *open_csv(const std::string &path, std::initializer_list<std::string> header)
 {
     FILE *file = std::fopen(path.c_str(), "w");
@@ -146,18 +171,32 @@ int main(int argc, char **argv)
     std::filesystem::create_directories(options.out);
     std::string out_flag;
     const std::string raw_rows = raw_rows_file(args, out_flag, options.out);
+    const std::vector<std::string> listed = listed_benchmarks(args);
+    char run_them[] = "--benchmark_list_tests=false";
+    args.insert(args.begin() + 1, run_them);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
 
     print_cpu();
+    std::fflush(stdout); // before the progress line on a shared terminal
     set_sample(options.sample);
     prepare_scene();
-    CollectingReporter results;
+    // Every benchmark, then Pillow; the tables take no time to speak of. A
+    // smoke run is too short to show it.
+    std::optional<Progress> progress;
+    if (!options.smoke)
+        progress.emplace(listed.size() + 1);
+    CollectingReporter results(progress ? &*progress : nullptr, listed);
     benchmark::RunSpecifiedBenchmarks(&results);
 
-    const PillowRun pillow = run_pillow(options.python, options.out, options.smoke ? 1 : 200);
+    if (progress)
+        progress->step(options.python.empty() ? "Pillow's Image.transform: not run"
+                                              : "Pillow's Image.transform, under " + options.python);
+    const PillowRun pillow = run_pillow(options.python, options.smoke ? 1 : 200);
+    if (progress)
+        progress->finish();
     Report report{
         results,
         options.smoke,

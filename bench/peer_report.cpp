@@ -49,8 +49,8 @@ void print_geometry(Report &report, const Row &row, const std::vector<Window> &f
         from_exact.push_back(differing_pixels(row.windows[i], exact[i]));
     }
     const bool same_job = from_exact[1] <= MOST_PIXELS_AGREE * WINDOW_PIXELS; // [1]: start-up
-    std::printf("  %-26s %9d %9d %11d %9d   %s\n", row.label.c_str(), from_fixed[0], from_fixed[1],
-                from_exact[0], from_exact[1], same_job ? "same geometry" : "OTHER GEOMETRY");
+    std::printf("  %-26s %11d %11d  %-17s %11d %11d\n", row.label.c_str(), from_fixed[1], from_exact[1],
+                same_job ? "is the same" : "IS ANOTHER", from_fixed[0], from_exact[0]);
     if (!same_job)
         report.problems.push_back(row.label + " does not draw the view window's geometry");
     for (std::size_t i = 0; i < settings().size(); ++i) {
@@ -131,12 +131,19 @@ void peer_table(Report &report, const PillowRun &pillow)
         if (row.ns_per_call && !row.how.empty())
             std::printf("    %s: %s\n", row.label.c_str(), row.how.c_str());
 
-    std::printf(
-        "\n  Geometry check: window pixels whose palette index differs. Samples that lie within a "
-        "hair of a\n");
-    std::printf("  texel edge may land either side; a different transform differs nearly everywhere.\n\n");
-    std::printf("  %-26s %19s %21s\n", "", "from FixedRotateScale", "from exact geometry");
-    std::printf("  %-26s %9s %9s %11s %9s\n", "", "key Z", "start-up", "key Z", "start-up");
+    std::printf("\n  Geometry check: does each turn and scale the texture as the view window does? Of the %d\n",
+                WINDOW_PIXELS);
+    std::printf("  window pixels, how many show another palette index than FixedRotateScale's window (from\n");
+    std::printf("  Fixed) and than the exact geometry's picture (from exact). At start-up few samples lie near\n");
+    std::printf("  a texel edge: the same geometry differs in a few pixels, another in nearly all, so the verdict\n");
+    std::printf("  is taken there (the same when at most %d differ from exact). At key Z, a hair short of a\n",
+                static_cast<int>(MOST_PIXELS_AGREE * WINDOW_PIXELS));
+    std::printf("  quarter turn at scale 0.5, every second row and column of samples lies less than a\n");
+    std::printf("  ten-thousandth of a texel from a texel edge, where each way of rounding takes its own side:\n");
+    std::printf("  thousands of pixels differ there between two drawings of one transform.\n\n");
+    std::printf("  %-26s %-43s %s\n", "", "  at start-up: pixels that differ", "  at key Z: pixels that differ");
+    std::printf("  %-26s %11s %11s  %-17s %11s %11s\n", "", "from Fixed", "from exact", "so the geometry",
+                "from Fixed", "from exact");
     for (std::size_t r = 1; r < rows.size(); ++r)
         print_geometry(report, rows[r], fixed, exact);
 }

@@ -1,6 +1,9 @@
 #include "pillow_run.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -30,15 +33,10 @@ bool read_window(const std::string &path, Window &window)
     return true;
 }
 
-} // namespace
-
-PillowRun run_pillow(const std::string &python, const std::string &out_dir, int repeats)
+// Writes the texture into out_dir, runs the script, reads its windows back.
+PillowRun run_in(const std::string &python, const std::string &out_dir, int repeats)
 {
     PillowRun run;
-    if (python.empty()) {
-        run.note = "not run (no --python given)";
-        return run;
-    }
     prepare_scene();
     const std::string texture_path = out_dir + "/texture.raw";
     std::ofstream(texture_path, std::ios::binary)
@@ -64,5 +62,19 @@ PillowRun run_pillow(const std::string &python, const std::string &out_dir, int 
         windows = windows && read_window(out_dir + "/pillow_" + settings()[i].name + ".raw", run.windows[i]);
     run.ran = status == 0 && run.ns_per_call > 0 && windows;
     run.note = run.ran ? how + " (" + python + ")" : "failed: " + command;
+    return run;
+}
+
+} // namespace
+
+PillowRun run_pillow(const std::string &python, int repeats)
+{
+    if (python.empty())
+        return {false, "not run (no --python given)", 0, {}};
+    std::string folder = (std::filesystem::temp_directory_path() / "quilven-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
+        return {false, "failed: no temporary folder for its files", 0, {}};
+    const PillowRun run = run_in(python, folder, repeats);
+    std::filesystem::remove_all(folder);
     return run;
 }

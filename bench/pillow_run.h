@@ -13,5 +13,6 @@ struct PillowRun {
     std::array<Window, 2> windows; // in the order of settings()
 };
 
-// An empty python skips the peer.
-PillowRun run_pillow(const std::string &python, const std::string &out_dir, int repeats);
+// An empty python skips the peer. The texture and Pillow's windows pass
+// through a temporary folder, removed after.
+PillowRun run_pillow(const std::string &python, int repeats);

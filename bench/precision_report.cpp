@@ -11,10 +11,11 @@
 
 void precision_table(Report &report)
 {
-    std::printf(
-        "\nPrecision: view-window pixels that show another texel (in brackets: another palette index\n");
-    std::printf("on %s). exact = the geometry worked out exactly (transform/exact_texels.h).\n",
+    std::printf("\nPrecision: of the %d view-window pixels, how many take another texel in the row's drawing\n",
+                WINDOW_PIXELS);
+    std::printf("than in the column's (in brackets: how many show another palette index, on %s).\n",
                 sample_name().c_str());
+    std::printf("exact: the exact geometry (transform/exact_texels.h, which the precision view counts with).\n");
     for (const Setting &setting : settings()) {
         std::vector<std::string> names = {"exact"};
         std::vector<TexelMap> maps = {exact_map(setting.view)};

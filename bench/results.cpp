@@ -1,10 +1,22 @@
 #include "results.h"
 
-#include <unistd.h>
+#include <utility>
 
-#include <cstdio>
+CollectingReporter::CollectingReporter(Progress *progress, std::vector<std::string> listed)
+    : progress_(progress), listed_(std::move(listed))
+{
+}
 
-// With --benchmark_repetitions the median stands for the benchmark.
+bool CollectingReporter::ReportContext(const Context &)
+{
+    if (progress_ && !listed_.empty())
+        progress_->step(listed_[0]);
+    return true;
+}
+
+// With --benchmark_repetitions the median stands for the benchmark. Its
+// repetitions and then its aggregates come in calls of their own, both
+// under the benchmark's name.
 void CollectingReporter::ReportRuns(const std::vector<Run> &runs)
 {
     for (const Run &run : runs) {
@@ -17,15 +29,11 @@ void CollectingReporter::ReportRuns(const std::vector<Run> &runs)
         for (const auto &[name, counter] : run.counters)
             m.counters[name] = counter.value;
     }
-    ++reported_;
-    if (isatty(STDERR_FILENO))
-        std::fprintf(stderr, "\rquilven-bench: %zu benchmarks run", reported_);
-}
-
-void CollectingReporter::Finalize()
-{
-    if (isatty(STDERR_FILENO) && reported_ > 0)
-        std::fprintf(stderr, "\n");
+    if (runs.empty() || runs[0].run_name.str() == last_)
+        return;
+    last_ = runs[0].run_name.str();
+    if (progress_ && ++finished_ < listed_.size())
+        progress_->step(listed_[finished_]);
 }
 
 std::optional<Measurement> CollectingReporter::find(const std::string &name) const

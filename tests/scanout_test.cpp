@@ -204,6 +204,8 @@ TEST(Scanout, EveryFrameTakenIsWholeWhileBothThreadsRun)
 
 // A display's thread pushes keys while the program reads them, in order.
 // Standard input is a pipe that stays open, so every key is the pusher's.
+// It types a buffer's worth at a time, once the last has been read, so that
+// none finds the buffer full.
 TEST(KeyQueue, KeysPushedFromAnotherThreadArriveInOrder)
 {
     int pipe_ends[2];
@@ -212,8 +214,11 @@ TEST(KeyQueue, KeysPushedFromAnotherThreadArriveInOrder)
     setenv("QUILVEN_VIDEO", "none", 1);
     constexpr int KEYS = 20000;
     std::thread source([] {
-        for (int i = 0; i < KEYS; ++i)
+        for (int i = 0; i < KEYS; ++i) {
+            while (i % KEY_BUFFER_KEYS == 0 && key_queue_waiting())
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
             key_queue_push(static_cast<unsigned char>(i % 251));
+        }
     });
     int out_of_order = 0;
     for (int i = 0; i < KEYS; ++i)

@@ -391,7 +391,10 @@ TEST(Startup, StandardOutputThatTakesNothingIsSaidAndFails)
         {{"--version"}, ">/dev/full", regex_escape(FULL), 2},
         {{SAMPLE}, ">/dev/full", regex_escape(FULL), 2},
         {{missing}, ">/dev/full", regex_escape("The file " + missing + " does not exist.\n" + FULL), 2},
-        {{}, ">/dev/full", regex_escape("Use: QUILVEN 'filename.bmp'\n" + FULL), 2},
+        {{}, ">/dev/full",
+         regex_escape("quilven: to see it run, try: quilven " + SAMPLE + " (quilven --help lists the keys)\n" +
+                      "Use: QUILVEN 'filename.bmp'\n" + FULL),
+         2},
         {{deep}, ">/dev/full",
          regex_escape("quilven: " + deep + " has 24 bits per pixel; " + CONVERTING +
                       "The bitmap must be 8-bit (256 color).\n" + FULL),

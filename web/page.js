@@ -21,6 +21,7 @@ const touchKeys = document.getElementById('touch-keys');
 const touchLayout = matchMedia('(pointer: coarse), (max-width: 720px)');
 
 const SAMPLE = 'samples/astronaut.bmp'; // as make run names it; the page's folder is /
+const PICTURES = '/home'; // where a picture of the user's is put, and the program starts
 const ESCAPE_CLEAR = '\x1b[H\x1b[2J'; // a text mode set clears the screen
 
 let program = null; // the running module, null once it has ended
@@ -115,7 +116,8 @@ function showHint(state) {
   hint.textContent = {
     running: 'quilven is running on ' + name + '. Press a key on the page (F1: all keys); ' + drop,
     ended: 'quilven has ended on ' + name + '. Run it again, or ' + drop,
-    failed: 'quilven could not run on ' + name + ' (the text says why): ' + drop,
+    failed: 'quilven could not run on ' + name + ' (the text says why; Help below says which pictures it reads): ' +
+            drop,
   }[state];
 }
 
@@ -277,7 +279,10 @@ function start() {
   showHint('running');
   restartButton.hidden = true;
   screenshotButton.disabled = true;
-  const path = picture ? '/home/' + picture.name.replace(/[^A-Za-z0-9._-]/g, '_') : SAMPLE;
+  // The user's picture in a folder of its own, which the program starts in:
+  // it names the file as the user knows it, not by a path of the page's.
+  const own = picture && picture.name.replace(/[^A-Za-z0-9._-]/g, '_');
+  const path = picture ? (own.startsWith('-') ? './' : '') + own : SAMPLE;
   const module = {
     arguments: [path],
     typed: [], // keys pressed before its runtime was up
@@ -291,8 +296,10 @@ function start() {
       notes.textContent += line + '\n';
     },
     preRun: [() => {
-      if (picture)
-        module.FS.writeFile(path, picture.bytes);
+      if (!picture)
+        return;
+      module.FS.chdir(PICTURES);
+      module.FS.writeFile(path, picture.bytes);
     }],
     ended: (status) => {
       if (program !== module)

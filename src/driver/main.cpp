@@ -47,6 +47,17 @@ void print_help_screen()
     std::printf("%s", HELP_TEXT);
 }
 
+// The key that starts the loop is taken whole: an extended key is 0 and its
+// scan code, which the loop would otherwise read as a command of its own
+// (Up's 72 is H).
+void wait_for_start_key()
+{
+    while (!kbhit()) {
+    }
+    if (getch() == 0)
+        getch();
+}
+
 // --help, -h and --version are answered before the PC powers on, so they
 // neither clear the screen nor open a window. Any other argument is a path:
 // a file named like an option is given as ./--help.
@@ -102,9 +113,7 @@ int main(int argc, char *argv[])
 
     set_text_mode();
     print_help_screen();
-    while (!kbhit()) {
-    }
-    getch();
+    wait_for_start_key();
 
     const MachineRates rates = interactive_loop();
 

@@ -182,6 +182,9 @@ class Page(unittest.TestCase):
     def hint(self):
         return self.js("return document.getElementById('hint').textContent")
 
+    def notes(self):
+        return self.js("return document.getElementById('notes').textContent")
+
     def title(self):
         return self.js('return document.title')
 
@@ -348,7 +351,7 @@ class Page(unittest.TestCase):
     def test_own_picture_dropped_or_chosen_and_run_again(self):
         self.open()
         self.drop('samples/camera.bmp')
-        self.wait_for(lambda: 'Load image [/home/camera.bmp]' in self.transcript() and
+        self.wait_for(lambda: 'Load image [camera.bmp]' in self.transcript() and
                       'Press any key' in self.console())
         self.press(' ')
         self.wait_for(self.in_graphics)
@@ -362,11 +365,11 @@ class Page(unittest.TestCase):
         self.assertTrue(restart.is_displayed())
         restart.click()
         self.wait_for(lambda: 'Press any key' in self.console())
-        self.assertIn('Load image [/home/camera.bmp]', self.transcript())
+        self.assertIn('Load image [camera.bmp]', self.transcript())
         self.assertFalse(restart.is_displayed())
         # The file chooser, while the program waits at its help screen.
         self.browser.find_element('id', 'file').send_keys(os.path.join(SOURCE_DIR, 'samples/testcard.bmp'))
-        self.wait_for(lambda: 'Load image [/home/testcard.bmp]' in self.transcript() and
+        self.wait_for(lambda: 'Load image [testcard.bmp]' in self.transcript() and
                       'Press any key' in self.console())
 
     def renderer_kb(self):
@@ -404,7 +407,7 @@ class Page(unittest.TestCase):
 
         def run(n):
             self.drop(None, 'huge%d.bmp' % n, data)
-            self.wait_for(lambda: 'Load image [/home/huge%d.bmp]' % n in self.transcript() and
+            self.wait_for(lambda: 'Load image [huge%d.bmp]' % n in self.transcript() and
                           'Press any key' in self.console())
 
         def settled_kb():
@@ -414,7 +417,7 @@ class Page(unittest.TestCase):
             return self.renderer_kb()
 
         run(0)
-        self.assertIn('quilven: the file /home/huge0.bmp is cut short',
+        self.assertIn('quilven: the file huge0.bmp is cut short',
                       self.js("return document.getElementById('notes').textContent"))
         first = settled_kb()
         for n in range(1, 20):
@@ -468,9 +471,16 @@ class Page(unittest.TestCase):
     def test_hint_names_the_users_own_file_when_it_fails(self):
         self.open()
         self.drop(None, 'my picture.bmp', b'BM not a picture')
-        self.wait_for(lambda: 'Load image [/home/my_picture.bmp]' in self.transcript() and self.ended())
+        self.wait_for(lambda: 'Load image [my_picture.bmp]' in self.transcript() and self.ended())
         self.assertIn('could not run on my picture.bmp', self.hint())
-        self.assertNotIn('/home/', self.hint())
+        self.assertNotIn('/home/', self.hint() + self.transcript())
+        # A picture of another kind: the note on it sends the user to the
+        # page's own help, which has the section it names.
+        self.drop(None, 'photo.png', b'\x89PNG\r\n\x1a\n' + bytes(64))
+        self.wait_for(lambda: 'Load image [photo.png]' in self.transcript() and self.ended())
+        self.assertIn('photo.png starts with \\x89PNG, as a PNG picture does; the section "Pictures" of the '
+                      "page's help says how to make an 8-bit BMP of it", self.notes())
+        self.assertEqual(self.js("return document.querySelector('#help #pictures').textContent"), 'Pictures')
         self.wait_for(lambda: self.canvas_text() == text_rows(self.console()))
 
     # Page-side probes for the moments a run starts and ends, for a case
@@ -490,7 +500,7 @@ class Page(unittest.TestCase):
         const create = createQuilven;
         createQuilven = (module) => {
             const result = create(module);
-            const name = module.arguments[0].replace('/home/', '');
+            const name = module.arguments[0];
             const ended = module.ended;
             module.ended = (status) => { (ends[name] || (() => {}))(); ended(status); };
             made.add(name);
@@ -548,7 +558,7 @@ class Page(unittest.TestCase):
                 self.page_errors()
                 if running:
                     self.js("probes.drop(arguments[0])", running)
-                    self.wait_for(lambda: 'Load image [/home/%s]' % running in self.transcript() and
+                    self.wait_for(lambda: 'Load image [%s]' % running in self.transcript() and
                                   'Press any key' in self.console())
                     self.press(' ')
                     self.wait_for(self.in_graphics)
@@ -561,7 +571,7 @@ class Page(unittest.TestCase):
                 self.wait_for(lambda: errors.extend(self.page_errors()) or errors or self.in_graphics())
                 self.assertEqual(errors, [])
                 loads = [line for line in self.transcript().split('\n') if line.startswith('Load image')]
-                self.assertEqual(loads, ['Load image [/home/last.bmp].'])
+                self.assertEqual(loads, ['Load image [last.bmp].'])
                 self.assertIn('running on last.bmp', self.hint())
                 self.press(Keys.ESCAPE)
                 self.wait_for(self.ended)
@@ -749,7 +759,7 @@ class Page(unittest.TestCase):
             self.assertIn('has ended on astronaut.bmp', self.hint())
             closing = self.console()
             self.assertIn('Thanks for trying it.', closing)
-            self.assertRegex(closing, r'This machine, this run[^\n]*\n[^\n]*\bI=\d')
+            self.assertRegex(closing, r'This machine, this run[^\n]*\n  I  +[\d ]+ fps ')
         finally:
             self.browser.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': False})
             self.browser.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})

@@ -151,11 +151,16 @@ void XServer::stop()
     for (int *pid : {&wm_pid_, &pid_}) {
         if (*pid > 0) {
             ::kill(*pid, SIGTERM);
+            ::kill(*pid, SIGCONT); // a frozen server takes it only once it runs
             ::waitpid(*pid, nullptr, 0);
             *pid = -1;
         }
     }
 }
+
+void XServer::freeze() const { ::kill(pid_, SIGSTOP); }
+
+void XServer::thaw() const { ::kill(pid_, SIGCONT); }
 
 std::string XServer::run(const std::vector<std::string> &argv, int timeout_s) const
 {

@@ -69,6 +69,10 @@ public:
     PictureChanges watch(const std::string &window, const WindowGeometry &part, double seconds) const;
 
     void stop(); // the server (and its window manager) gone; the destructor's
+    // The server stopped (SIGSTOP): its clients' requests wait unanswered,
+    // as they do for a server that hangs, until it is continued (SIGCONT).
+    void freeze() const;
+    void thaw() const;
 
 private:
     std::string run(const std::vector<std::string> &argv, int timeout_s = 60) const;

@@ -29,12 +29,17 @@ bool PC::clears_terminal() const
     return isatty(STDOUT_FILENO) && (PAGE_HOST || settings.terminal_escapes);
 }
 
-// The timer stops first; then the program's thread has stopped writing the
-// screen, and the display shows it as it is before it closes.
+// The terminal is put back before anything waits for the display, which
+// may not answer (a window whose server is stopped gives up its thread
+// after a while, video_window.cpp). The timer stops next; then the
+// program's thread has stopped writing the screen, and the display shows it
+// as it is before it closes.
 PC::~PC()
 {
     show_display_notes(); // a program that ended before its start prompt
     hold_last_text();
+    if (keys)
+        keys->put_back_terminal();
     pit::power_off();
     scanout.last_picture();
 }
@@ -149,5 +154,7 @@ void PC::halt()
 PC &pc()
 {
     static PC machine;
+    // Registered after the PC's power-off, so that it runs before it.
+    [[maybe_unused]] static const bool status_kept = (keep_exit_status(), true);
     return machine;
 }
