@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "display/precision_view.h"
-#include "driver/view_commands.h"
-#include "exact_geometry.h"
+#include "expected_precision.h"
 #include "transform/drawn_texels.h"
 #include "transform/exact_texels.h"
 #include "transform/texel_misses.h"
@@ -25,21 +24,6 @@
 namespace {
 
 constexpr float PI = std::numbers::pi_v<float>;
-
-// The view after typing keys at start-up, one a frame: what the loop draws
-// the frame after the last key with.
-Setting after_keys(const std::string &keys)
-{
-    ViewState view = initial_view_state();
-    for (const char key : keys) {
-        if (key == '^' || key == 'v')
-            apply_extended_key(view, key == '^' ? 72 : 80); // Up, Down
-        else
-            apply_key(view, key);
-        advance_angle(view);
-    }
-    return {view.scale, view.angle};
-}
 
 // Z's frame itself, the start, the still keys, and the classes of edge:
 // angle 0 with positions on texel edges at scales 1, 2 and 1.28 (the
@@ -49,15 +33,15 @@ std::vector<Setting> table()
 {
     return {{0.5f, static_cast<float>(1.570795)},
             {static_cast<float>(1.05), static_cast<float>(0.0122718359375)},
-            after_keys("Y"),
-            after_keys("YU"),
-            after_keys("YS"),
-            after_keys("YUU"),
-            after_keys("ZS"),
-            after_keys("ZU"),
-            after_keys("ZSS"),
-            after_keys("Y^^"),
-            after_keys("ZSv"),
+            setting_after("Y"),
+            setting_after("YU"),
+            setting_after("YS"),
+            setting_after("YUU"),
+            setting_after("ZS"),
+            setting_after("ZU"),
+            setting_after("ZSS"),
+            setting_after("Y^^"),
+            setting_after("ZSv"),
             {2, 0},
             {1.28f, 0},
             {-1, 0},
@@ -143,7 +127,6 @@ TEST(Precision, EachMethodsCountIsTheOneTheExactGeometryGives)
     for (const Setting s : table()) {
         if (s.scale == 1000)
             continue; // the references and the methods part there (16.16 wraps)
-        const ExactView exact = exact_view(s.scale, s.angle);
         for (const MethodKey m : METHODS) {
             SCOPED_TRACE(std::string(1, m.key) + ", " + describe(s));
             const auto drawn = std::make_unique<DrawnTexels>();
@@ -152,7 +135,7 @@ TEST(Precision, EachMethodsCountIsTheOneTheExactGeometryGives)
             texel_map(*drawn, *map);
             const std::vector<int32_t> reference = texels_of(reference_positions(m.key, s.scale, s.angle));
             EXPECT_TRUE(std::equal(map->begin(), map->end(), reference.begin()));
-            const Misses want = misses(reference, exact.texels);
+            const Misses want = expected_misses(m.key, s);
             const TexelMisses got = method_misses(kernel_of(m), s.scale, s.angle);
             EXPECT_EQ(got.off, want.off);
             EXPECT_EQ(got.across, want.across);
@@ -184,8 +167,16 @@ TEST(Precision, TheCountInWords)
         {{20, 20, 0}, true, "20 of 40 000 pixels (0.1 %) off the exact texel, all across the picture's edge, "
                             "before the filter"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(misses_words(c.misses, c.filtered), c.words);
+        // and the displays' tests read them back
+        const std::optional<CountSaid> said = count_in_title(std::string("; ") + c.words);
+        ASSERT_TRUE(said) << c.words;
+        EXPECT_EQ(said->off, c.misses.off);
+        EXPECT_EQ(said->across, c.misses.across);
+        EXPECT_EQ(said->farthest, c.misses.farthest);
+        EXPECT_EQ(said->before_filter, c.filtered);
+    }
 }
 
 } // namespace

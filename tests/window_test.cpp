@@ -109,21 +109,6 @@ ScreenCapture capture_still_picture(const XServer &x, const Picture &p)
     }
 }
 
-// A PNG the program writes may exist a moment before it is complete.
-PngImage wait_for_png(const std::string &path)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
-    for (;;) {
-        try {
-            return read_png(path);
-        } catch (const std::runtime_error &) {
-            if (Clock::now() > deadline)
-                throw;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
-
 void expect_known_pixels(const PngImage &png, const std::string &what)
 {
     ASSERT_EQ(png.width, 320) << what;
