@@ -23,8 +23,8 @@
 # make bench install what the benchmarks need, build them, run them (the
 #            results and the chart in bench-results/)
 # make web   install Debian's emscripten, build the page into build/web/
-# make web-tests  the kernel paths' comparison suites built for node in the
-#            page build, into build/page-tests/ (make test runs them)
+# make web-tests  the kernels' suites built for node in the page build, into
+#            build/page-tests/ (make test runs them)
 # make web-serve  make web, then serve build/web/ on 127.0.0.1
 # make install  build (the page too) and install into $(DESTDIR)$(PREFIX)
 #            (default /usr/local): the program, samples, page, man page,

@@ -63,23 +63,34 @@ protected:
     void SetUp() override { use_filter_buffers(); }
 };
 
-TEST_F(FilterPaths, PlainComesFirstAndTheChoiceIsTheFastest)
+// The table holds plain first and then every path the CPU's features allow;
+// the run takes the one QUILVEN_KERNELS names, or the fastest.
+TEST_F(FilterPaths, TheTableHoldsWhatThisCpuRunsAndTheRunTakesTheChosenPath)
 {
     const auto paths = filter_paths();
-    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(table_paths(paths), paths_this_cpu_runs());
     EXPECT_EQ(paths.front().bilinear, bilinear_plain);
-    EXPECT_EQ(&filter_path(), &paths.back());
+    EXPECT_EQ(kernel_path_name(filter_path().path), expected_path_choice());
 }
 
-class FilterPathVsPlain : public FilterPaths, public testing::WithParamInterface<KernelPath> {};
+// One faster path against plain; skipped, saying why, where this CPU cannot run it.
+class FilterPathVsPlain : public FilterPaths, public testing::WithParamInterface<KernelPath> {
+protected:
+    void SetUp() override
+    {
+        FilterPaths::SetUp();
+        std::string why;
+        path = path_entry(filter_paths(), GetParam(), why);
+        if (!path)
+            GTEST_SKIP() << why;
+    }
+
+    const FilterPath *path = nullptr;
+    const FilterPath &plain = filter_paths().front();
+};
 
 TEST_P(FilterPathVsPlain, RandomWindowsGiveThePlainBytes)
 {
-    std::string why;
-    const FilterPath *path = path_entry(filter_paths(), GetParam(), why);
-    if (!path)
-        GTEST_SKIP() << why;
-    const FilterPath &plain = filter_paths().front();
     for (const FilterKernelOf &filter : FILTERS) {
         std::mt19937 rng(61);
         for (int w = 0; w < filter.windows; ++w) {
@@ -95,11 +106,6 @@ TEST_P(FilterPathVsPlain, RandomWindowsGiveThePlainBytes)
 // Key W: the filter runs on its own last result, frame after frame.
 TEST_P(FilterPathVsPlain, CompoundingPassesGiveThePlainBytes)
 {
-    std::string why;
-    const FilterPath *path = path_entry(filter_paths(), GetParam(), why);
-    if (!path)
-        GTEST_SKIP() << why;
-    const FilterPath &plain = filter_paths().front();
     for (const FilterKernelOf &filter : FILTERS) {
         std::mt19937 rng(67);
         random_tables(rng);
@@ -121,11 +127,6 @@ TEST_P(FilterPathVsPlain, CompoundingPassesGiveThePlainBytes)
 // keep an answer of the palette before (the accurate filter's searches).
 TEST_P(FilterPathVsPlain, EachPassTakesThePaletteItFinds)
 {
-    std::string why;
-    const FilterPath *path = path_entry(filter_paths(), GetParam(), why);
-    if (!path)
-        GTEST_SKIP() << why;
-    const FilterPath &plain = filter_paths().front();
     std::mt19937 rng(79);
     const Frame frame = random_frame(rng, 16);
     for (int palette = 0; palette < 4; ++palette) {

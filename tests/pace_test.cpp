@@ -1,18 +1,23 @@
 // The frame loop's pace: the 486's figures the 486 pace keeps to (the
 // closing text's, and the estimates for what it does not list), this run's
 // own figures laid out as the closing text lays out its own, and the built
-// program paced from outside: the overlay's count under each pace and the
-// rows printed after ESC.
+// program paced from outside: the overlay's count under each pace, the
+// rows printed after ESC, and the processor time a paced run takes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/closing_rates.h"
+#include "live_program.h"
 #include "overlay_digits.h"
 #include "png_reader.h"
+#include "proc_stat.h"
 #include "run_program.h"
 #include "temp_files.h"
 
@@ -97,11 +102,19 @@ TEST(Pace, ThisRunsFiguresBesideThe486s)
     }
 }
 
+// Pace off counts at least twice the fastest pace (the display's 70): a
+// loop that waited on anything stays below it. How much faster it runs is
+// the bench's business.
+constexpr int UNPACED = 2 * 71;
+
 // The built program, headless: x starts the loop, the keys follow 0.3 s
 // later, and ESC 2.6 s after them, so the last whole second counted runs
 // entirely at their setting. The overlay on the last screen shows that
 // second's count; the rows after ESC come only from pace off, and without
-// them a note says how to get them.
+// them a note says how to get them. A pace's count never passes its rate;
+// below it there is room for a loaded machine's late wake-ups: the
+// display's 70 a second at least 50, above the 486's 43 and a frame every
+// other retrace's 35.
 TEST(Pace, TheOverlayCountsTheFramesEachPaceRuns)
 {
     const std::string sample = std::string(QUILVEN_SOURCE_DIR) + "/samples/astronaut.bmp";
@@ -118,15 +131,15 @@ TEST(Pace, TheOverlayCountsTheFramesEachPaceRuns)
         int least, most;
         const char *rates; // the line after the heading, up to its figure; nullptr: the note instead
     } cases[] = {
-        {"off", "z", 1000, 999999, "  I                   "},
-        {"off", "zf", 1000, 999999, "  F                   "},
-        {"off", "zp", 60, 71, nullptr},   // P: off to display
-        {"display", "z", 60, 71, nullptr}, // headless: 70 a second by the clock
+        {"off", "z", UNPACED, 999999, "  I                   "},
+        {"off", "zf", UNPACED, 999999, "  F                   "},
+        {"off", "zp", 50, 71, nullptr},   // P: off to display
+        {"display", "z", 50, 71, nullptr}, // headless: 70 a second by the clock
         {"display", "zp", 38, 44, nullptr}, // P: display to the 486, I at ~43
         {"486", "zf", 6, 8, nullptr},      // F at ~7
         {"486", "zppp", 38, 44, nullptr},  // P three times: round to the 486 again
-        {"off", "", 1000, 999999, nullptr}, // not at Z: no block
-        {"off", "ze", 1000, 999999, nullptr}, // the precision view on: no block
+        {"off", "", UNPACED, 999999, nullptr},   // not at Z: no block
+        {"off", "ze", UNPACED, 999999, nullptr}, // the precision view on: no block
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string("QUILVEN_PACE=") + c.pace + ", keys " + c.keys);
@@ -150,6 +163,46 @@ TEST(Pace, TheOverlayCountsTheFramesEachPaceRuns)
         ASSERT_NE(at, std::string::npos) << run.out;
         EXPECT_EQ(run.out.compare(at + heading.size(), std::string(c.rates).size(), c.rates), 0) << run.out;
         EXPECT_TRUE(run.out.ends_with(" % off\n")) << run.out; // the block ends the output
+    }
+}
+
+// A paced loop rests between frames, as a DOS program's would on a PC:
+// headless the retrace comes 70 times a second by the clock, and the read
+// of the status register rests the host's thread until shortly before the
+// next is due; at the 486's pace the timer's rest does. Over 3 s of I the
+// process uses at most 0.3 s of processor time a second (about 0.03 here;
+// spinning on the register took a whole core), which leaves room for a
+// loaded 2-core machine, and the overlay's count of those seconds is still
+// the pace's.
+TEST(Pace, APacedLoopLeavesTheProcessorIdle)
+{
+    const std::string sample = std::string(QUILVEN_SOURCE_DIR) + "/samples/astronaut.bmp";
+    const std::string folder = temp_path("pace-idle");
+    std::filesystem::create_directories(folder);
+    const struct {
+        const char *pace;
+        int least, most;
+    } cases[] = {
+        {"display", 60, 71},
+        {"486", 38, 44},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("QUILVEN_PACE=") + c.pace);
+        const std::string shot = folder + "/" + c.pace + ".png";
+        LiveProgram program({sample},
+                            {"QUILVEN_VIDEO=none", "QUILVEN_SCREENSHOT=" + shot, std::string("QUILVEN_PACE=") + c.pace},
+                            folder);
+        program.type("x");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const double busy = cpu_share(program.pid(), 3.0);
+        std::printf("QUILVEN_PACE=%s headless: %.3f s of processor time a second\n", c.pace, busy);
+        EXPECT_GE(busy, 0);
+        EXPECT_LE(busy, 0.3);
+        program.type("\033");
+        EXPECT_EQ(program.wait(), 1) << program.err();
+        const std::string cells = overlay_cells(read_png(shot));
+        EXPECT_GE(std::atoi(cells.c_str()), c.least) << cells;
+        EXPECT_LE(std::atoi(cells.c_str()), c.most) << cells;
     }
 }
 

@@ -140,12 +140,14 @@ protected:
     }
 };
 
-TEST_F(RotateScalePaths, PlainComesFirstAndTheChoiceIsTheFastest)
+// The table holds plain first and then every path the CPU's features allow;
+// the run takes the one QUILVEN_KERNELS names, or the fastest.
+TEST_F(RotateScalePaths, TheTableHoldsWhatThisCpuRunsAndTheRunTakesTheChosenPath)
 {
     const auto paths = rotate_scale_paths();
-    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(table_paths(paths), paths_this_cpu_runs());
     EXPECT_EQ(paths.front().fixed, fixed_rotate_scale_plain);
-    EXPECT_EQ(&rotate_scale_path(), &paths.back());
+    EXPECT_EQ(kernel_path_name(rotate_scale_path().path), expected_path_choice());
 }
 
 class RotateScalePathVsPlain : public RotateScalePaths, public testing::WithParamInterface<KernelPath> {};

@@ -2,7 +2,8 @@
 // events from xdotool, the pictures read back from the server): after Z and
 // P the picture turns one frame a refresh, so pictures 50 ms apart are the
 // fixed method's pictures a few frames apart, always forward; after P again
-// and F it crawls at the 486's 7 frames a second. The suite times what the
+// and F it crawls at the 486's 7 frames a second. Paced to the display,
+// the loop leaves the processor idle between frames. The suite times what the
 // user sees, so it runs alone (RUN_SERIAL), with room for a busy machine.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include "driver/view_commands.h"
 #include "live_program.h"
 #include "overlay_digits.h"
+#include "proc_stat.h"
 #include "reference_views.h"
 #include "temp_files.h"
 #include "window_card.h"
@@ -170,6 +172,28 @@ TEST(WindowPace, TheDisplayPaceTurnsThePictureSmoothlyAndThe486PaceCrawls)
     const std::string paced_title = title_with(x, window, {"paced to the display"});
     EXPECT_GE(title_rate(paced_title), 35) << paced_title;
     EXPECT_LE(title_rate(paced_title), 90) << paced_title;
+
+    // Waiting for the retrace the loop rests, with the window refreshing and
+    // with its X server frozen, when the retraces go on by the clock: the
+    // loop's own thread (the main one) uses at most 0.3 s of processor time
+    // a second over 3 s (about 0.03 here; spinning on the status register
+    // took a whole core), room for a loaded 2-core machine. The window's
+    // drawing is another thread's.
+    const double refreshing = cpu_share(program.pid(), 3.0, program.pid());
+    x.freeze();
+    const double frozen = cpu_share(program.pid(), 3.0, program.pid());
+    x.thaw();
+    std::printf("display pace, the loop's thread: %.3f s of processor time a second, %.3f frozen\n",
+                refreshing, frozen);
+    EXPECT_GE(refreshing, 0);
+    EXPECT_LE(refreshing, 0.3);
+    EXPECT_GE(frozen, 0);
+    EXPECT_LE(frozen, 0.3);
+    // Once the server is back, the loop keeps to its refresh.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    const std::string thawed_title = title_with(x, window, {"paced to the display"});
+    EXPECT_GE(title_rate(thawed_title), 35) << thawed_title;
+    EXPECT_LE(title_rate(thawed_title), 90) << thawed_title;
 
     // P again and F: the 486's pace for the floating-point method, ~7 a
     // second, in the title and in the overlay, from a second counted wholly

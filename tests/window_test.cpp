@@ -191,8 +191,14 @@ protected:
     std::string folder_, bmp_;
 };
 
+// The frame on the screen and in the screenshots; F12 takes the first free
+// number: a second F12 adds quilven-0003.png beside a file that was there
+// before and a symbolic link that leads nowhere, which is a taken name
+// too, never written through.
 TEST_F(Window, ShowsTheFrameAndTakesItsKeys)
 {
+    std::filesystem::create_symlink("nowhere.png", folder_ + "/quilven-0001.png");
+    std::ofstream(folder_ + "/quilven-0002.png") << "taken";
     XServer x(1280, 1024);
     auto program = start(x);
     const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
@@ -202,49 +208,27 @@ TEST_F(Window, ShowsTheFrameAndTakesItsKeys)
 
     x.key(window, "y");
     const Picture picture{g.x, g.y, g.width, g.height};
-    const ScreenCapture screen = capture_still_picture(x, picture);
+    const ScreenCapture screen = capture_still_picture(x, picture); // F12 keeps what the window shows
 
     x.key(window, "F12");
     const PngImage saved = wait_for_png(folder_ + "/quilven-0000.png");
     EXPECT_EQ(saved.bit_depth, 8);
     expect_known_pixels(saved, "F12 screenshot");
+    x.key(window, "F12");
+    expect_known_pixels(wait_for_png(folder_ + "/quilven-0003.png"), "second F12 screenshot");
 
     x.key(window, "Escape");
     expect_normal_end(*program);
-    EXPECT_EQ(program->err(), "quilven: screenshot saved as quilven-0000.png\n");
-    const PngImage last = read_png(folder_ + "/last.png");
-    expect_known_pixels(last, "QUILVEN_SCREENSHOT");
-
-    expect_frame_as_saved(screen, picture, last);
-}
-
-// F12 takes the first free number: a second F12 adds quilven-0003.png
-// beside a file that was there before and a symbolic link that leads
-// nowhere, which is a taken name too, never written through.
-TEST_F(Window, F12TakesTheFirstFreeNumber)
-{
-    std::filesystem::create_symlink("nowhere.png", folder_ + "/quilven-0001.png");
-    std::ofstream(folder_ + "/quilven-0002.png") << "taken";
-    XServer x(1280, 1024);
-    auto program = start(x);
-    const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
-    const WindowGeometry g = x.geometry(window);
-    x.key(window, "y");
-    capture_still_picture(x, {g.x, g.y, g.width, g.height}); // F12 keeps what the window shows
-    x.key(window, "F12");
-    wait_for_png(folder_ + "/quilven-0000.png");
-    x.key(window, "F12");
-    const PngImage second = wait_for_png(folder_ + "/quilven-0003.png");
-    expect_known_pixels(second, "second F12 screenshot");
-    x.key(window, "Escape");
-    expect_normal_end(*program);
-    expect_known_pixels(read_png(folder_ + "/last.png"), "QUILVEN_SCREENSHOT");
     EXPECT_EQ(program->err(), "quilven: screenshot saved as quilven-0000.png\n"
                               "quilven: screenshot saved as quilven-0003.png\n");
     EXPECT_TRUE(std::filesystem::is_symlink(folder_ + "/quilven-0001.png"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder_ + "/nowhere.png")));
     std::ifstream taken(folder_ + "/quilven-0002.png");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}), "taken");
+    const PngImage last = read_png(folder_ + "/last.png");
+    expect_known_pixels(last, "QUILVEN_SCREENSHOT");
+
+    expect_frame_as_saved(screen, picture, last);
 }
 
 // The first size for the screen and the settings (a scale too large for the

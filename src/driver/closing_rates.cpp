@@ -28,22 +28,18 @@ struct Row {
     unsigned method;
     Effect effect;
     double fps_486;
-    int line;          // of the closing text's three lines of figures
     const char *label; // as the closing text names it
 };
 
 constexpr Row ROWS[CLOSING_ROWS] = {
-    {METHOD_FIXED, PLAIN, 43, 0, "I"},
-    {METHOD_FLOAT, PLAIN, 7, 0, "F"},
-    {METHOD_MATHEMATICAL, PLAIN, 5, 0, "M"},
-    {METHOD_FIXED, GRAY_BILINEAR, 27, 1, "I/Grayscale Bilinear"},
-    {METHOD_FIXED, GRAY_TRILINEAR, 23, 1, "Trilinear"},
-    {METHOD_FIXED, GRAY_HYPERLINEAR, 21.5, 1, "Hyperlinear"},
-    {METHOD_FIXED, COLOR_BILINEAR, 19, 2, "I/Color Bilinear"},
+    {METHOD_FIXED, PLAIN, 43, "I"},
+    {METHOD_FLOAT, PLAIN, 7, "F"},
+    {METHOD_MATHEMATICAL, PLAIN, 5, "M"},
+    {METHOD_FIXED, GRAY_BILINEAR, 27, "I/Grayscale Bilinear"},
+    {METHOD_FIXED, GRAY_TRILINEAR, 23, "Trilinear"},
+    {METHOD_FIXED, GRAY_HYPERLINEAR, 21.5, "Hyperlinear"},
+    {METHOD_FIXED, COLOR_BILINEAR, 19, "I/Color Bilinear"},
 };
-
-// Where each line of figures starts, as in the closing text.
-constexpr const char *LINE_INDENT[] = {"                       ", "      ", "                        "};
 
 // The estimate for what the closing text does not list: a frame costs its
 // method's frame (the unfiltered row) plus its filter's cost (the filtered

@@ -386,6 +386,43 @@ class Page(unittest.TestCase):
             _, picture = native(' YU' + script + ESC)
             self.assertSameView(self.canvas_settled(), picture, 'Y U then %r' % script)
 
+    def test_edge_scales_and_angles_match_native(self):
+        # Where the page's compiler and maths library would show if they
+        # differed from the native program's: turns of a hair less than a
+        # quarter (cosine or sine a few 1e-6), the eighth turns summed to
+        # just over the wrap at 2 pi, the smallest scales Up reaches (0.05,
+        # then a tiny negative one) and a scale of 230.5 from Ctrl+Down,
+        # where 100 pixels' steps near the 16.16 registers' range; each by
+        # the three methods. One task queues each script's keys; the loop
+        # takes one a frame, so the page gets there when it has taken them.
+        def key(code, letter=None, ctrl=False):
+            return {'code': code, 'key': letter or code, 'ctrlKey': ctrl, 'bubbles': True}
+        U, S, Y = key('KeyU', 'u'), key('KeyS', 's'), key('KeyY', 'y')
+        UP, CTRL_DOWN = key('ArrowUp'), key('ArrowDown', ctrl=True)
+        CODES = {'KeyU': 'U', 'KeyS': 'S', 'KeyY': 'Y', 'KeyI': 'I', 'KeyF': 'F', 'KeyM': 'M',
+                 'ArrowUp': '\0\x48', 'ArrowDown': '\0\x91'}
+        views = [('a quarter turn', [U] * 2), ('less a quarter turn', [S] * 2), ('a half turn', [U] * 4),
+                 ('three quarters', [U] * 6), ('eight eighths, past the wrap', [U] * 8),
+                 ('scale 0.05', [UP] * 19), ('scale -1.6e-7', [UP] * 20),
+                 ('scale 0.05, a quarter turn', [UP] * 19 + [U] * 2), ('scale 230.5', [CTRL_DOWN] * 459),
+                 ('scale 230.5, three quarters', [CTRL_DOWN] * 459 + [U] * 6)]
+        self.open()
+        self.press(' ')
+        self.wait_for(self.in_graphics)
+        for method in 'IFM':
+            for name, keys in views:
+                keys = [key('Key' + method, method.lower()), Y] + keys
+                _, picture = native(' ' + ''.join(CODES[k['code']] for k in keys) + ESC)
+                self.js("for (const key of arguments[0]) document.dispatchEvent(new KeyboardEvent('keydown', key));",
+                        keys)
+                same = lambda: numpy.array_equal(self.canvas()[VIEW], picture[VIEW])
+                end = time.monotonic() + 60
+                while not same() and time.monotonic() < end:
+                    time.sleep(0.1)
+                self.assertSameView(self.canvas(), picture, method + ', ' + name)
+        self.press(Keys.ESCAPE)
+        self.wait_for(self.ended)
+
     def test_own_picture_dropped_or_chosen_and_run_again(self):
         self.open()
         self.drop('samples/camera.bmp')

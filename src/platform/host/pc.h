@@ -16,7 +16,8 @@
 // - set_video_mode: the BIOS mode set, with what leaving graphics brings
 //   (the screenshot, a display handing the terminal back, the notes again);
 // - read_port: a port read, where a page takes its turn while the program
-//   polls the retrace, and standard input is read meanwhile;
+//   polls the retrace; elsewhere the host's thread rests before it while
+//   the answer would stay the same, reading standard input meanwhile;
 // - halt: the CPU at rest until the timer's next interrupt (standard input
 //   read after it).
 // When the window is the only console (standard input at its end and
@@ -65,6 +66,7 @@ private:
     bool clears_terminal() const; // a text-mode set clears standard output's terminal
     void hold_last_text();
     void read_while_waiting();
+    void rest_while_status_holds();
     std::chrono::steady_clock::time_point last_waiting_read_{};
 
 public:

@@ -154,6 +154,7 @@ void Scanout::refresh()
             asked_.store(true, std::memory_order_relaxed);
     }
     vga::vertical_sync();
+    bell_.ring();
 }
 
 bool Scanout::take(ScreenCopy &copy, uint64_t &seen, Clock::time_point until)

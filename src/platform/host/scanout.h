@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/host/frame_overlay.h"
+#include "platform/host/refresh_bell.h"
 #include "platform/machine/vga.h"
 
 // What the program handed to show over a frame (frame_overlay.h): its
@@ -91,6 +92,9 @@ public:
     // 13h) and starts the card's vertical retrace, in that order, so that a
     // program waiting for the retrace hands over the frame it waited with.
     void refresh();
+    // Rings at each refresh, after the retrace has started: the program's
+    // thread rests on it.
+    RefreshBell &refreshes() { return bell_; }
 
 private:
     void publish(); // the current mode's screen, with lock_ held
@@ -108,4 +112,5 @@ private:
     uint64_t serial_ = 0; // screens published so far
     std::string title_, view_keys_, view_words_;
     bool waiting_ = false;
+    RefreshBell bell_;
 };
