@@ -22,6 +22,11 @@ TexelMap method_map(RotateScale method, const ViewState &view)
     return texels;
 }
 
+std::string precision_benchmark(const char *side, const Method &method)
+{
+    return std::string("precision/") + side + "/" + method.name;
+}
+
 Window picture(const TexelMap &texels)
 {
     prepare_scene();

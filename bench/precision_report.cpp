@@ -9,8 +9,34 @@
 #include "report.h"
 #include "transform/texel_misses.h"
 
+namespace {
+
+// The view costs the loop its method's texels for each picture a display
+// takes; the window takes 70 a second.
+void precision_view_costs(Report &report)
+{
+    constexpr double PICTURES = 70;
+    std::printf("\nThe precision view (key E) for each picture a display takes, at key Z: the loop's thread\n"
+                "works out the method's texels, the display's compares them with the exact geometry.\n");
+    std::printf("  %-26s %16s %16s %24s\n", "", "loop's thread us", "display's us", "of the loop at 70/s");
+    for (const Method &method : methods) {
+        const std::optional<Measurement> drawn = report.measured(precision_benchmark("drawn", method));
+        const std::optional<Measurement> compared = report.measured(precision_benchmark("compared", method));
+        if (!drawn || !compared)
+            continue;
+        const double loop_us = drawn->ns_per_iteration / 1000, display_us = compared->ns_per_iteration / 1000;
+        std::printf("  %-26s %16.1f %16.1f %22.2f %%\n", method.name, loop_us, display_us,
+                    loop_us * PICTURES / 1e4);
+        csv_row(report.results_csv, {"precision_view", method.key, method.name, number(drawn->ns_per_iteration, 1),
+                                     "", "", "", "", "", "", ""});
+    }
+}
+
+} // namespace
+
 void precision_table(Report &report)
 {
+    precision_view_costs(report);
     std::printf("\nPrecision: of the %d view-window pixels, how many take another texel in the row's drawing\n",
                 WINDOW_PIXELS);
     std::printf("than in the column's (in brackets: how many show another palette index, on %s).\n",

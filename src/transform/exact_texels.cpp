@@ -61,13 +61,19 @@ void exact_texels(float scale, float angle, TexelMap &map)
     // and at scale 0 every step is exact.
     const bool exact = sc == 0 || (s == 0 && c == 1);
     const double bound = exact ? 0 : std::fabs(sc) * 200 * 0x1p-49 + 0x1p-1000;
+    // Each column's products, the same for every row.
+    double dx_cos[VIEW_SIZE], dx_sin[VIEW_SIZE];
+    for (int x = 0; x < VIEW_SIZE; ++x) {
+        dx_cos[x] = (x - VIEW_CENTRE) * cd;
+        dx_sin[x] = (x - VIEW_CENTRE) * sd;
+    }
     for (int y = 0; y < VIEW_SIZE; ++y) {
-        const double dy = y - VIEW_CENTRE;
+        const double dy = y - VIEW_CENTRE, dy_sin = dy * sd, dy_cos = dy * cd;
         for (int x = 0; x < VIEW_SIZE; ++x) {
             const double dx = x - VIEW_CENTRE;
             int iu = 0, iv = 0;
-            const Axis u = certain_axis(sc * (dx * cd - dy * sd), bound, iu);
-            const Axis v = certain_axis(sc * (dx * sd + dy * cd), bound, iv);
+            const Axis u = certain_axis(sc * (dx_cos[x] - dy_sin), bound, iu);
+            const Axis v = certain_axis(sc * (dx_sin[x] + dy_cos), bound, iv);
             int32_t &texel = map[y * VIEW_SIZE + x];
             if (u == Axis::OUTSIDE || v == Axis::OUTSIDE) {
                 texel = OUTSIDE;

@@ -19,8 +19,9 @@ TexelMisses compare_texels(const TexelMap &drawn, const TexelMap &exact, uint8_t
                 ++misses.across;
                 mark = TEXEL_ACROSS;
             } else {
-                const int columns = std::abs(a % TEXTURE_SIZE - b % TEXTURE_SIZE);
-                const int rows = std::abs(a / TEXTURE_SIZE - b / TEXTURE_SIZE);
+                // Both are texels here, row * 256 + column, at least 0.
+                const int columns = std::abs((a & (TEXTURE_SIZE - 1)) - (b & (TEXTURE_SIZE - 1)));
+                const int rows = std::abs((a >> 8) - (b >> 8));
                 misses.farthest = std::max({misses.farthest, columns, rows});
                 mark = TEXEL_OTHER;
             }
