@@ -7,8 +7,10 @@
 # make test-tsan  the tests of what threads share, built with ThreadSanitizer:
 #            the timer (its thread and the program's share a flag) and the
 #            displays' hand-off (a display's thread takes the screen and
-#            pushes keys while the program's thread runs), and the window's
-#            and the terminal display's tests with the program itself built so
+#            pushes keys while the program's thread runs), and the window's,
+#            the terminal display's and the precision view's window tests
+#            (its overlay made on the window's thread) with the program itself
+#            built so
 #            (but the one of ending by signals: the sanitizer's runtime
 #            defers a signal to its own safe points, which on a busy machine
 #            left a SIGHUP undelivered for a minute; the normal and the
@@ -133,7 +135,7 @@ test-tsan: test-deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-fsanitize=thread \
 	    -DQUILVEN_BENCH=OFF >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target frame_timer_test scanout_test window_test \
-	    terminal_display_test quilven
+	    terminal_display_test precision_window_test quilven
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/frame_timer_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/scanout_test
 # The runtime's own second of waiting at exit for threads still running
@@ -143,6 +145,7 @@ test-tsan: test-deps
 	    $(TSAN_BUILD)/tests/window_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/terminal_display_test \
 	    --gtest_filter=-TerminalDisplay.ResizeAndSignalsLeaveTheTerminalAsItWas
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" $(TSAN_BUILD)/tests/precision_window_test
 
 # The tests labelled no-asan cannot run under it: an address-space limit
 # (ASan reserves terabytes) and an allocator preloaded before its own. The
