@@ -21,7 +21,10 @@
 # make fuzz  the loader under libFuzzer for FUZZ_SECONDS (default 600) from the
 #            samples and the test layouts; what crashes it lands in fuzz/crashes;
 #            then standard input's terminal parser for KEY_FUZZ_RUNS inputs
-#            (default 10 million) from fuzz/key_seeds, crashes in fuzz/key_crashes
+#            (default 10 million) from fuzz/key_seeds, crashes in fuzz/key_crashes;
+#            then the decoding of other pictures for PICTURE_FUZZ_RUNS inputs
+#            (default 10 million) from fuzz/picture_seeds, in PICTURE_FUZZ_JOBS
+#            processes (default 4), crashes in fuzz/picture_crashes
 # make bench install what the benchmarks need, build them, run them (the
 #            results and the chart in bench-results/)
 # make web   install Debian's emscripten, build the page into build/web/
@@ -48,12 +51,15 @@ DEB_BUILD ?= build-deb
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 KEY_FUZZ_RUNS ?= 10000000
+PICTURE_FUZZ_RUNS ?= 10000000
+PICTURE_FUZZ_JOBS ?= 4
 JOBS ?= $(shell nproc)
 SAMPLE ?= samples/astronaut.bmp
 
 # Debian packages: what building and running need, then what the tests and
 # the benchmarks add.
-RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev libwayland-dev zlib1g-dev console-setup-linux
+RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libtiff-dev libgif-dev libimagequant-dev libstb-dev \
+               libwayland-dev zlib1g-dev console-setup-linux
 TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) $(PACKAGE_TEST_PACKAGES) libgtest-dev libpng-dev libgmp-dev libmpfr-dev xvfb xdotool x11-apps x11-utils evilwm weston tmux \
                 imagemagick python3-pil python3-numpy chromium chromium-driver python3-selenium
 BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev libsdl2-gfx-dev libpixman-1-dev libopencv-core-dev \
@@ -70,7 +76,10 @@ WEB_BUILD ?= build-wasm
 WEB_PORT ?= 8016
 # Debian's emscripten; its optimiser needs Debian's acorn, which the
 # machine's node finds only through NODE_PATH.
-WEB_PACKAGES = cmake make emscripten nodejs node-acorn python3 console-setup-linux libstb-dev
+WEB_PACKAGES = cmake make emscripten nodejs node-acorn python3 console-setup-linux libstb-dev dpkg-dev
+# The page's libimagequant is built from Debian's source package, unpacked here.
+WEB_CONFIG = -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILVEN_BENCH=OFF \
+             -DQUILVEN_IMAGEQUANT_SOURCE=$(CURDIR)/$(WEB_BUILD)/libimagequant
 WEB_ENV = NODE_PATH=/usr/share/nodejs EM_FROZEN_CACHE=1
 
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -165,20 +174,25 @@ test-asan: test-deps
 	    ctest --output-on-failure -j $(JOBS) -LE no-asan $(if $(JUNIT),--output-junit $(JUNIT))
 
 # Seeds: the samples and the layouts of the loader's tests (written by a
-# tool of the test build); the corpus grows in $(FUZZ_BUILD)/corpus.
+# tool of the test build); the corpus grows in $(FUZZ_BUILD)/corpus. The
+# pictures' runs are shared among their jobs, each a process of its own on
+# the one corpus, the decoders' warnings (libpng's on stderr) shut out.
 fuzz: fuzz-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target write_seeds
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" -DQUILVEN_FUZZ=ON -DBUILD_TESTING=OFF -DQUILVEN_BENCH=OFF >/dev/null
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target bmp_loader_fuzz terminal_keys_fuzz
-	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds $(FUZZ_BUILD)/key_corpus
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target bmp_loader_fuzz terminal_keys_fuzz picture_decoding_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds $(FUZZ_BUILD)/key_corpus $(FUZZ_BUILD)/picture_corpus
 	$(BUILD)/fuzz/write_seeds $(FUZZ_BUILD)/seeds
 	cp samples/*.bmp $(FUZZ_BUILD)/seeds/
 	$(FUZZ_BUILD)/fuzz/bmp_loader_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/crashes/ \
 	    -print_final_stats=1 $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
 	$(FUZZ_BUILD)/fuzz/terminal_keys_fuzz -runs=$(KEY_FUZZ_RUNS) -max_len=512 -artifact_prefix=fuzz/key_crashes/ \
 	    -print_final_stats=1 $(FUZZ_BUILD)/key_corpus fuzz/key_seeds
+	$(FUZZ_BUILD)/fuzz/picture_decoding_fuzz -runs=$$(( $(PICTURE_FUZZ_RUNS) / $(PICTURE_FUZZ_JOBS) )) \
+	    -jobs=$(PICTURE_FUZZ_JOBS) -workers=$(PICTURE_FUZZ_JOBS) -max_len=4096 -close_fd_mask=2 \
+	    -artifact_prefix=fuzz/picture_crashes/ -print_final_stats=1 $(FUZZ_BUILD)/picture_corpus fuzz/picture_seeds
 
 # Builds the bench alone (not the tests). The tables go to the console, and
 # meanwhile what runs to standard error; the CSV files, Google Benchmark's
@@ -197,15 +211,15 @@ bench: bench-deps
 # The page: index.html, page.js, quilven.js, quilven.wasm and quilven.data
 # (the samples) in build/web/.
 web: web-deps
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	    -DQUILVEN_BENCH=OFF -DQUILVEN_PAGE_TESTS=OFF >/dev/null
+	tools/libimagequant_source.sh $(WEB_BUILD)
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(WEB_CONFIG) -DQUILVEN_PAGE_TESTS=OFF >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	rm -rf $(BUILD)/web && mkdir -p $(BUILD) && cp -r $(WEB_BUILD)/web $(BUILD)/web
 
 # GoogleTest is built for them from libgtest-dev's sources.
 web-tests: web-deps test-deps
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	    -DQUILVEN_BENCH=OFF -DQUILVEN_PAGE_TESTS=ON >/dev/null
+	tools/libimagequant_source.sh $(WEB_BUILD)
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(WEB_CONFIG) -DQUILVEN_PAGE_TESTS=ON >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target page_tests
 	rm -rf $(BUILD)/page-tests && mkdir -p $(BUILD) && cp -r $(WEB_BUILD)/page-tests $(BUILD)/page-tests
 

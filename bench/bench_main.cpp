@@ -210,6 +210,7 @@ int main(int argc, char **argv)
     peer_table(report, pillow);
     paths_table(report, pillow);
     precision_table(report);
+    picture_table(report);
     for (FILE *file : {report.results_csv, report.precision_csv})
         if (file)
             std::fclose(file);

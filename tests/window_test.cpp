@@ -662,9 +662,12 @@ constexpr int OUTPUT_W = 1280, OUTPUT_H = 960;
 const Picture OUTPUT{0, 0, OUTPUT_W, OUTPUT_H}; // the 4:3 picture fills it
 
 // weston on x, or none, with the test skipped, saying why, where it cannot
-// start here.
+// start here. weston draws a pointer of its own where the X pointer is
+// over its output: it rests in the top left corner, over the frame rate's
+// figure, which no check compares.
 std::unique_ptr<Weston> weston_on(const XServer &x)
 {
+    x.move_pointer(2, 2);
     try {
         return std::make_unique<Weston>(x, OUTPUT_W, OUTPUT_H);
     } catch (const std::runtime_error &e) {

@@ -14,15 +14,16 @@ inline constexpr char USAGE_LINE[] = "Use: QUILVEN 'filename.bmp'\n";
 // quilven --help: the title line, these, the keys and the PC's settings
 // (platform/services/settings_help.h) and the exit statuses.
 inline constexpr char OPTIONS_TEXT[] =
-    "Usage: quilven PICTURE.bmp\n"
+    "Usage: quilven PICTURE\n"
     "  or:  quilven --help      (or -h) this text\n"
     "  or:  quilven --version   the title and version lines\n\n"
     "quilven turns and scales a 256-colour picture every frame, by one of three\n"
     "methods (16.16 fixed point, incremental floating point, floating point at every\n"
     "pixel), smooths it with one of five filters if asked, and shows the frame rate,\n"
     "until ESC; after it, this machine's rates beside a 486's. The picture is an\n"
-    "8-bit (256-colour) BMP, uncompressed or RLE8; a file named like an option is\n"
-    "given with its folder, as in ./--help.\n\n";
+    "8-bit (256-colour) BMP, uncompressed or RLE8, or a PNG, JPEG, GIF, WebP or TIFF,\n"
+    "which it scales down to 256 on its shorter side and gives 256 colours; a file\n"
+    "named like an option is given with its folder, as in ./--help.\n\n";
 
 inline constexpr char EXIT_STATUS_TEXT[] =
     "Exit status: 1 after ESC, 2 after a failure (with its message), 0 after --help\n"

@@ -40,15 +40,20 @@ CLEAR = '\x1b[H\x1b[2J'
 ESC = '\x1b'
 
 
-def native(keys, sample=SAMPLE):
-    """The native program's standard output and last screen (RGB) for a key script."""
+def native(keys, sample=SAMPLE, indexed=False):
+    """The native program's standard output and last screen for a key script: RGB, or the
+    screenshot's image itself (indices and palette) when indexed."""
     with tempfile.TemporaryDirectory() as folder:
         shot = os.path.join(folder, 'shot.png')
         env = dict(os.environ, QUILVEN_VIDEO='none', QUILVEN_SCREENSHOT=shot)
         run = subprocess.run([NATIVE, sample], input=keys.encode('latin-1'), capture_output=True, env=env,
                              cwd=SOURCE_DIR, timeout=120)
         assert run.returncode == 1, run.stderr
-        picture = numpy.array(Image.open(shot).convert('RGB')) if os.path.exists(shot) else None
+        picture = None
+        if os.path.exists(shot):
+            with Image.open(shot) as image:
+                image.load()
+                picture = image if indexed else numpy.array(image.convert('RGB'))
         return run.stdout.decode('latin-1'), picture
 
 
@@ -393,8 +398,10 @@ class Page(unittest.TestCase):
         # just over the wrap at 2 pi, the smallest scales Up reaches (0.05,
         # then a tiny negative one) and a scale of 230.5 from Ctrl+Down,
         # where 100 pixels' steps near the 16.16 registers' range; each by
-        # the three methods. One task queues each script's keys; the loop
-        # takes one a frame, so the page gets there when it has taken them.
+        # the three methods. The keys go in tasks of ten, fewer than the
+        # key buffer holds (a burst past its 15 keys is dropped, as the
+        # BIOS drops it); the loop takes one a frame, so the page gets there
+        # when it has taken them.
         def key(code, letter=None, ctrl=False):
             return {'code': code, 'key': letter or code, 'ctrlKey': ctrl, 'bubbles': True}
         U, S, Y = key('KeyU', 'u'), key('KeyS', 's'), key('KeyY', 'y')
@@ -413,8 +420,18 @@ class Page(unittest.TestCase):
             for name, keys in views:
                 keys = [key('Key' + method, method.lower()), Y] + keys
                 _, picture = native(' ' + ''.join(CODES[k['code']] for k in keys) + ESC)
-                self.js("for (const key of arguments[0]) document.dispatchEvent(new KeyboardEvent('keydown', key));",
-                        keys)
+                self.js("""
+                    const keys = arguments[0];
+                    window.scriptSent = false;
+                    (function next(from) {
+                        for (const key of keys.slice(from, from + 10))
+                            document.dispatchEvent(new KeyboardEvent('keydown', key));
+                        if (from + 10 < keys.length)
+                            setTimeout(() => next(from + 10), 50);
+                        else
+                            window.scriptSent = true;
+                    })(0);""", keys)
+                self.wait_for(lambda: self.js('return window.scriptSent'))
                 same = lambda: numpy.array_equal(self.canvas()[VIEW], picture[VIEW])
                 end = time.monotonic() + 60
                 while not same() and time.monotonic() < end:
@@ -501,6 +518,61 @@ class Page(unittest.TestCase):
         self.assertLess(last - first, 200 * 1024, 'renderers: %d kB after one run, %d kB after 20' % (first, last))
         self.assertEqual(self.js("return document.getElementById('notes').textContent").count('cut short'), 1)
 
+    def test_pictures_from_the_picker_are_made_256_colours_as_natively(self):
+        # A PNG, a GIF and a JPEG larger than the texture, chosen with the
+        # picker: the browser decodes them, the page scales them and gives
+        # them their colours with the native program's code. Still at key Y,
+        # the PNG and the GIF (decoded alike by the browser and by SDL2_image)
+        # give the native palette and view window byte for byte; the JPEG
+        # (Chromium's decoder against libjpeg-turbo's) too, or within a level
+        # or two where the decoders round otherwise. (The grain makes
+        # libimagequant's colour distances tie-break as its SSE code adds them,
+        # and the GIF's colours, of equal popularity, come in the order its
+        # sort leaves them: both as natively only when the page builds the
+        # library so.)
+        def grainy(sample):
+            photo = Image.open(os.path.join(SOURCE_DIR, 'samples', sample)).convert('RGB')
+            grain = numpy.random.default_rng(1).normal(0, 6, (480, 640, 3))
+            return Image.fromarray(numpy.clip(numpy.asarray(photo.resize((640, 480), Image.Resampling.BICUBIC)) +
+                                              grain, 0, 255).astype(numpy.uint8))
+        y, x = numpy.mgrid[0:600, 0:800]
+        ramps = Image.fromarray(numpy.stack([x * 255 // 799, y * 255 // 599, (x + y) % 256], axis=2).astype(numpy.uint8))
+        pictures = [('photo.png', grainy('camera.bmp'), {}), ('ramps.gif', ramps.quantize(256), {}),
+                    ('photo.jpg', grainy('astronaut.bmp'), {'quality': 90})]
+        with tempfile.TemporaryDirectory() as folder:
+            self.open()
+            for name, picture, options in pictures:
+                path = os.path.join(folder, name)
+                picture.save(path, **options)
+                out, native_shot = native(' Y' + ESC, path, indexed=True)
+                converted = next(line for line in out.split('\n') if line.startswith('Converted a '))
+                self.browser.find_element('id', 'file').send_keys(path)
+                self.wait_for(lambda: ('Load image [%s].\n%s\n' % (name, converted)) in self.transcript() and
+                              'Press any key' in self.console())
+                self.press(' ')
+                self.wait_for(self.in_graphics)
+                self.press('y')
+                self.canvas_settled()
+                page = self.saved_screenshot()
+                if name.endswith('.jpg'):
+                    difference = abs(numpy.array(page.convert('RGB'))[VIEW].astype(int) -
+                                     numpy.array(native_shot.convert('RGB'))[VIEW])
+                    self.assertLessEqual(difference.mean(), 2)
+                else:
+                    self.assertEqual(page.getpalette(), native_shot.getpalette(), name)
+                    self.assertTrue(numpy.array_equal(numpy.array(page)[VIEW], numpy.array(native_shot)[VIEW]),
+                                    '%s: the view windows differ' % name)
+                self.assertIn('running on ' + name, self.hint())
+
+    def test_picker_takes_the_types_the_desktop_entry_opens(self):
+        with open(os.path.join(SOURCE_DIR, 'packaging/quilven.desktop.in')) as f:
+            opened = next(line for line in f if line.startswith('MimeType=')).strip()[len('MimeType='):]
+        self.open()
+        accepted = self.js("return document.getElementById('file').accept").split(',')
+        self.assertEqual({t for t in accepted if '/' in t}, set(opened.strip(';').split(';')))
+        self.assertEqual({t for t in accepted if t.startswith('.')},
+                         {'.bmp', '.png', '.jpg', '.jpeg', '.gif', '.webp', '.tif', '.tiff'})
+
     def test_screenshot_button_saves_the_screen_as_indexed_png(self):
         self.open()
         self.press(' ')
@@ -549,12 +621,19 @@ class Page(unittest.TestCase):
         self.wait_for(lambda: 'Load image [my_picture.bmp]' in self.transcript() and self.ended())
         self.assertIn('could not run on my picture.bmp', self.hint())
         self.assertNotIn('/home/', self.hint() + self.transcript())
-        # A picture of another kind: the note on it sends the user to the
-        # page's own help, which has the section it names.
-        self.drop(None, 'photo.png', b'\x89PNG\r\n\x1a\n' + bytes(64))
-        self.wait_for(lambda: 'Load image [photo.png]' in self.transcript() and self.ended())
-        self.assertIn('photo.png starts with \\x89PNG, as a PNG picture does; the section "Pictures" of the '
-                      "page's help says how to make an 8-bit BMP of it", self.notes())
+        # A BMP of 24 bits: the note on it says what opens, and sends the
+        # user to the page's own help, which has the section it names.
+        deep = bytearray(b'BM' + bytes(52))
+        deep[10] = 54
+        deep[14] = 40
+        deep[18] = deep[22] = 1
+        deep[26] = 1
+        deep[28] = 24
+        self.drop(None, 'photo24.bmp', bytes(deep))
+        self.wait_for(lambda: 'Load image [photo24.bmp]' in self.transcript() and self.ended())
+        self.assertIn('photo24.bmp has 24 bits per pixel; quilven opens it saved as a PNG, JPEG, GIF, WebP or TIFF, '
+                      'and the section "Pictures" of the page\'s help says how to make an 8-bit BMP of it',
+                      self.notes())
         self.assertEqual(self.js("return document.querySelector('#help #pictures').textContent"), 'Pictures')
         self.wait_for(lambda: self.canvas_text() == text_rows(self.console()))
 

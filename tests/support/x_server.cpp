@@ -229,6 +229,8 @@ void XServer::key(const std::string &window, const std::string &keys) const
     run({"xdotool", "key", "--window", window, keys});
 }
 
+void XServer::move_pointer(int x, int y) const { run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}); }
+
 void XServer::close_window(const std::string &window) const
 {
     send_delete_window(display_, std::stoul(window));

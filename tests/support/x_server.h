@@ -55,6 +55,7 @@ public:
                                int timeout_s = 120) const;
     // Key events through xdotool, sent to the window: "y", "Escape", "alt+Return".
     void key(const std::string &window, const std::string &keys) const;
+    void move_pointer(int x, int y) const; // where the screen's pointer rests
     // What the window manager's close button sends: WM_DELETE_WINDOW.
     void close_window(const std::string &window) const;
     // The window's client cut off by the server (xdotool windowkill).

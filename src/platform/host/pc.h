@@ -35,6 +35,7 @@
 
 #include "platform/host/console.h"
 #include "platform/host/host_memory.h"
+#include "platform/host/picture_decoder.h"
 #include "platform/host/process_edges.h"
 #include "platform/host/scanout.h"
 #include "platform/host/settings.h"
@@ -82,6 +83,7 @@ public:
 PC &pc();
 
 // What the services ask of the host without powering the PC on: the host's
-// memory (host_memory.h), and that the file open on fd is the program's
-// picture, which no screenshot may replace (host/screenshot/).
+// memory (host_memory.h), decoding a picture file (picture_decoder.h), and
+// that the file open on fd is the program's picture, which no screenshot may
+// replace (host/screenshot/).
 void keep_from_screenshots(int fd);

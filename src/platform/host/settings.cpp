@@ -34,6 +34,10 @@ constexpr EnvVariable TABLE[] = {
      "(terminal) over a link too slow for 10 pictures a second: a smaller picture, or the whole one "
      "always, fewer of them, the last shown however long it takes",
      "smaller", true},
+    {"QUILVEN_DITHER", "off, on",
+     "(a PNG, JPEG, GIF, WebP or TIFF, made 256 colours) on dithers them, off gives each pixel its nearest colour, "
+     "which keeps still as the picture turns",
+     "off", true},
     {"DISPLAY", "", "the X display the window opens on", "no X display", false},
     {"WAYLAND_DISPLAY", "", "the Wayland display the window opens on", "no Wayland display", false},
     {"COLORTERM", "", "truecolor or 24bit: the terminal display draws in 24-bit colour",
@@ -111,6 +115,7 @@ Settings read_settings()
     s.whole_on_slow_link = choice(Env::SLOW_LINK, 0) == 1; // smaller, whole
     const std::string term = env_value(Env::TERM);
     s.terminal_escapes = (!term.empty() && term != "dumb") || s.video == "terminal";
+    s.dither = choice(Env::DITHER, 0) == 1;                 // off, on
     return s;
 }
 

@@ -20,6 +20,7 @@ enum class Env {
     KERNELS,
     PACE,
     SLOW_LINK,
+    DITHER,
     // The system's, read as they stand.
     DISPLAY,
     WAYLAND_DISPLAY,
@@ -58,6 +59,9 @@ struct Settings {
     // says so all the same. Where it does not, the picture is not drawn
     // there and a text-mode set does not clear it.
     bool terminal_escapes = true;
+    // QUILVEN_DITHER: "on" dithers the colours of a picture that is no BMP;
+    // "off" (the default) gives each pixel its nearest colour.
+    bool dither = false;
 };
 
 // A scale larger than this is no whole number the window takes.

@@ -1,0 +1,27 @@
+#!/bin/sh
+# Unpacks the source package of Debian's libimagequant into DIR/libimagequant,
+# for the page's build (cmake/page_imagequant.cmake); nothing when it is there.
+#   tools/libimagequant_source.sh DIR
+# apt-get source needs a deb-src entry; when apt has none, one is added for
+# the Debian mirrors and suites apt's deb entries name (through sudo when not
+# root), as a file of its own in /etc/apt/sources.list.d.
+set -eu
+dir=$1
+[ -f "$dir/libimagequant/libimagequant.c" ] && exit 0
+sudo=$([ "$(id -u)" = 0 ] || echo sudo)
+if ! apt-get source --print-uris libimagequant >/dev/null 2>&1; then
+    entry=/etc/apt/sources.list.d/quilven-deb-src
+    echo "Adding $entry.sources (or .list): deb-src for the Debian mirrors apt uses"
+    stanzas=$(for sources in /etc/apt/sources.list.d/*.sources; do
+        grep -qs 'debian-archive-keyring' "$sources" && sed 's/^Types: deb$/Types: deb-src/' "$sources" && echo
+    done)
+    [ -n "$stanzas" ] && printf '%s\n' "$stanzas" | $sudo tee "$entry.sources" >/dev/null
+    lines=$(sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' /etc/apt/sources.list 2>/dev/null || true)
+    [ -n "$lines" ] && printf '%s\n' "$lines" | $sudo tee "$entry.list" >/dev/null
+    $sudo apt-get update -qq
+fi
+mkdir -p "$dir"
+cd "$dir"
+rm -rf libimagequant libimagequant-[0-9]*
+apt-get source -qq libimagequant
+mv libimagequant-[0-9]* libimagequant
