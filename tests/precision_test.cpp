@@ -95,18 +95,18 @@ TEST(Precision, TheExactGeometryIsExact)
     for (const Setting s : settings) {
         const ExactView exact = exact_view(s.scale, s.angle);
         expect_certain(exact, s);
-        if (std::fabs(s.angle) > 1e-3f)
-            nearest = std::min(nearest, exact.nearest_edge / std::max(1.0f, std::fabs(s.scale)));
+        if (std::fabs(s.angle) > 1e-3f && s.scale != 0)
+            nearest = std::min(nearest, exact.nearest_edge / std::fabs(s.scale));
         const std::vector<int32_t> program = program_exact(s);
         int wrong = 0;
         for (size_t i = 0; i < program.size(); ++i)
             wrong += program[i] != exact.texels[i];
         EXPECT_EQ(wrong, 0) << describe(s);
     }
-    // How near a texel edge a position came, but at tiny angles (whose
-    // positions lie a hair off the edges of angle 0): the long double's own
-    // error, some |scale| * 200 * 2^-62, is far below it.
-    std::printf("nearest texel edge to a sampling point, angles over 1e-3: %g texels (per unit of scale)\n",
+    // How near a texel edge a position came, as a share of the scale, but
+    // at tiny angles (whose positions lie a hair off the edges of angle 0):
+    // the long double's own error, some |scale| * 200 * 2^-62, is far below.
+    std::printf("nearest texel edge to a sampling point, angles over 1e-3: %g texels a unit of scale\n",
                 nearest);
 }
 
