@@ -7,8 +7,10 @@
 # make test-tsan  the tests of what threads share, built with ThreadSanitizer:
 #            the timer (its thread and the program's share a flag) and the
 #            displays' hand-off (a display's thread takes the screen and
-#            pushes keys while the program's thread runs), and the window's
-#            and the terminal display's tests with the program itself built so
+#            pushes keys while the program's thread runs), and the window's,
+#            the terminal display's and the precision view's window tests
+#            (its overlay made on the window's thread) with the program itself
+#            built so
 #            (but the one of ending by signals: the sanitizer's runtime
 #            defers a signal to its own safe points, which on a busy machine
 #            left a SIGHUP undelivered for a minute; the normal and the
@@ -58,7 +60,7 @@ SAMPLE ?= samples/astronaut.bmp
 # the benchmarks add.
 RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libtiff-dev libgif-dev libimagequant-dev libstb-dev \
                libwayland-dev zlib1g-dev console-setup-linux
-TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) $(PACKAGE_TEST_PACKAGES) libgtest-dev libpng-dev xvfb xdotool x11-apps x11-utils evilwm weston tmux \
+TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) $(PACKAGE_TEST_PACKAGES) libgtest-dev libpng-dev libgmp-dev libmpfr-dev xvfb xdotool x11-apps x11-utils evilwm weston tmux \
                 imagemagick python3-pil python3-numpy chromium chromium-driver python3-selenium
 BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev libsdl2-gfx-dev libpixman-1-dev libopencv-core-dev \
                  libopencv-imgproc-dev gnuplot-nox \
@@ -142,7 +144,7 @@ test-tsan: test-deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-fsanitize=thread \
 	    -DQUILVEN_BENCH=OFF >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target frame_timer_test scanout_test window_test \
-	    terminal_display_test quilven
+	    terminal_display_test precision_window_test quilven
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/frame_timer_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/scanout_test
 # The runtime's own second of waiting at exit for threads still running
@@ -152,6 +154,7 @@ test-tsan: test-deps
 	    $(TSAN_BUILD)/tests/window_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/terminal_display_test \
 	    --gtest_filter=-TerminalDisplay.ResizeAndSignalsLeaveTheTerminalAsItWas
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" $(TSAN_BUILD)/tests/precision_window_test
 
 # The tests labelled no-asan cannot run under it: an address-space limit
 # (ASan reserves terabytes) and an allocator preloaded before its own. The

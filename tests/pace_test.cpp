@@ -68,31 +68,38 @@ TEST(Pace, EachViewsRowAndTheFiguresOfThe486)
     }
 }
 
-// One row a line: the label, the figure grouped as the title groups it, and
+// One row a line: the label, the figure grouped as the title groups it,
 // how many times the 486's figure of the closing text it is (43, 7, 5, 27,
-// 23, 21.5 and 19 fps), whole from 10 up, else to a tenth.
+// 23, 21.5 and 19 fps), whole from 10 up, else to a tenth, and the share of
+// the view window's 40 000 pixels its method puts off the exact texel (the
+// filtered rows are I's), to a tenth of a per cent.
 TEST(Pace, ThisRunsFiguresBesideThe486s)
 {
     const std::string pad(18, ' '); // after a one-letter label, to 20
+    const MethodsOff off = {19901, 17450, 3}; // 49.75 %, 43.625 %, 0.0075 %
     const struct {
         MachineRates rates;
         std::string text;
     } cases[] = {
         {{}, ""},
-        {{242485, 0, 0, 0, 0, 0, 0}, "  I" + pad + " " + "   242 485 fps   5 639 x the 486\n"},
-        {{0, 40000, 0, 0, 23000, 0, 0}, "  F" + pad + " " + "    40 000 fps   5 714 x the 486\n"
-                                        "  Trilinear           " "    23 000 fps   1 000 x the 486\n"},
-        {{0, 0, 0, 0, 0, 0, 8853}, "  I/Color Bilinear    " "     8 853 fps     466 x the 486\n"},
-        {{9, 8, 7, 6, 5, 4, 3}, "  I" + pad + " " + "         9 fps     0.2 x the 486\n"
-                                "  F" + pad + " " + "         8 fps     1.1 x the 486\n"
-                                "  M" + pad + " " + "         7 fps     1.4 x the 486\n"
-                                "  I/Grayscale Bilinear" "         6 fps     0.2 x the 486\n"
-                                "  Trilinear           " "         5 fps     0.2 x the 486\n"
-                                "  Hyperlinear         " "         4 fps     0.2 x the 486\n"
-                                "  I/Color Bilinear    " "         3 fps     0.2 x the 486\n"},
+        {{242485, 0, 0, 0, 0, 0, 0}, "  I" + pad + " " + "   242 485 fps   5 639 x the 486   49.8 % off\n"},
+        {{0, 40000, 0, 0, 23000, 0, 0}, "  F" + pad + " " + "    40 000 fps   5 714 x the 486   43.6 % off\n"
+                                        "  Trilinear           " "    23 000 fps   1 000 x the 486   49.8 % off\n"},
+        {{0, 0, 0, 0, 0, 0, 8853}, "  I/Color Bilinear    " "     8 853 fps     466 x the 486   49.8 % off\n"},
+        {{9, 8, 7, 6, 5, 4, 3}, "  I" + pad + " " + "         9 fps     0.2 x the 486   49.8 % off\n"
+                                "  F" + pad + " " + "         8 fps     1.1 x the 486   43.6 % off\n"
+                                "  M" + pad + " " + "         7 fps     1.4 x the 486  < 0.1 % off\n"
+                                "  I/Grayscale Bilinear" "         6 fps     0.2 x the 486   49.8 % off\n"
+                                "  Trilinear           " "         5 fps     0.2 x the 486   49.8 % off\n"
+                                "  Hyperlinear         " "         4 fps     0.2 x the 486   49.8 % off\n"
+                                "  I/Color Bilinear    " "         3 fps     0.2 x the 486   49.8 % off\n"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(machine_rates_text(c.rates), c.text);
+    for (const auto &c : cases) {
+        const std::string text = machine_rates_text(c.rates, off);
+        EXPECT_EQ(text, c.text);
+        for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+            EXPECT_LE(end - at, 80u) << text.substr(at, end - at);
+    }
 }
 
 // Pace off counts at least twice the fastest pace (the display's 70): a
@@ -112,10 +119,13 @@ TEST(Pace, TheOverlayCountsTheFramesEachPaceRuns)
 {
     const std::string sample = std::string(QUILVEN_SOURCE_DIR) + "/samples/astronaut.bmp";
     const std::string shot = temp_path("pace.png");
-    const std::string heading = "This machine, this run: the best whole second at Z's setting with pace off:\n";
-    const std::string note = "This machine, this run: no whole second ran at Z's setting with pace off.\n"
-                             "For this machine's rates, press Z with pace off (P cycles it until the title\n"
-                             "says \"pace off\") and hold it for two seconds or more before ESC.\n";
+    const std::string heading =
+        "This machine, this run: the best whole second at Z's setting with pace off, and\n"
+        "of the frame Z draws, the pixels off the exact texel (before any filter):\n";
+    const std::string note = "This machine, this run: no whole second ran at Z's setting with pace off and\n"
+                             "the precision view off. For this machine's rates, press Z with pace off (P\n"
+                             "cycles it until the title says \"pace off\") and E off, and hold it for two\n"
+                             "seconds or more before ESC.\n";
     const struct {
         const char *pace, *keys;
         int least, most;
@@ -128,7 +138,8 @@ TEST(Pace, TheOverlayCountsTheFramesEachPaceRuns)
         {"display", "zp", 38, 44, nullptr}, // P: display to the 486, I at ~43
         {"486", "zf", 6, 8, nullptr},      // F at ~7
         {"486", "zppp", 38, 44, nullptr},  // P three times: round to the 486 again
-        {"off", "", UNPACED, 999999, nullptr}, // not at Z: no block
+        {"off", "", UNPACED, 999999, nullptr},   // not at Z: no block
+        {"off", "ze", UNPACED, 999999, nullptr}, // the precision view on: no block
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string("QUILVEN_PACE=") + c.pace + ", keys " + c.keys);
@@ -151,7 +162,7 @@ TEST(Pace, TheOverlayCountsTheFramesEachPaceRuns)
         }
         ASSERT_NE(at, std::string::npos) << run.out;
         EXPECT_EQ(run.out.compare(at + heading.size(), std::string(c.rates).size(), c.rates), 0) << run.out;
-        EXPECT_TRUE(run.out.ends_with(" x the 486\n")) << run.out; // the block ends the output
+        EXPECT_TRUE(run.out.ends_with(" % off\n")) << run.out; // the block ends the output
     }
 }
 

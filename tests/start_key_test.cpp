@@ -23,7 +23,8 @@ namespace {
 using namespace std::string_literals;
 
 const char PROMPT[] = "Press any key (except ESC) to start...";
-const char HEADING[] = "This machine, this run: the best whole second at Z's setting with pace off:\n";
+const char HEADING[] = "This machine, this run: the best whole second at Z's setting with pace off, and\n"
+                       "of the frame Z draws, the pixels off the exact texel (before any filter):\n";
 
 struct StartKey {
     const char *name;
@@ -56,7 +57,7 @@ void expect_only_the_initial_row(std::string out)
     const size_t heading = out.find(HEADING);
     ASSERT_NE(heading, std::string::npos) << "no figures: the pace changed, or the run ended at once\n" << out;
     const std::string figures = out.substr(heading + sizeof HEADING - 1);
-    EXPECT_TRUE(std::regex_match(figures, std::regex("  I +[0-9 ]+ fps +[0-9. ]+ x the 486\n"))) << figures;
+    EXPECT_TRUE(std::regex_match(figures, std::regex("  I +[0-9 ]+ fps +[0-9. ]+ x the 486 +[0-9.]+ % off\n"))) << figures;
 }
 
 TEST(StartKey, ExtendedKeyTypedOnATerminalIsTakenWhole)

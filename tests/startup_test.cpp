@@ -192,9 +192,10 @@ TEST(Startup, FullRunPrintsEverythingInOrderAndEndsWithOne)
     // with no second at Z's setting, how to measure this machine's rates.
     const std::string closing = m[3];
     EXPECT_NE(closing.find("\n\n" + BENCHMARK_NOTE + "\""), std::string::npos) << closing;
-    EXPECT_TRUE(closing.ends_with("\"\n\nThis machine, this run: no whole second ran at Z's setting with pace off.\n"
-                                  "For this machine's rates, press Z with pace off (P cycles it until the title\n"
-                                  "says \"pace off\") and hold it for two seconds or more before ESC.\n"))
+    EXPECT_TRUE(closing.ends_with("\"\n\nThis machine, this run: no whole second ran at Z's setting with pace off and\n"
+                                  "the precision view off. For this machine's rates, press Z with pace off (P\n"
+                                  "cycles it until the title says \"pace off\") and E off, and hold it for two\n"
+                                  "seconds or more before ESC.\n"))
         << closing;
 }
 

@@ -109,21 +109,6 @@ ScreenCapture capture_still_picture(const XServer &x, const Picture &p)
     }
 }
 
-// A PNG the program writes may exist a moment before it is complete.
-PngImage wait_for_png(const std::string &path)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
-    for (;;) {
-        try {
-            return read_png(path);
-        } catch (const std::runtime_error &) {
-            if (Clock::now() > deadline)
-                throw;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
-
 void expect_known_pixels(const PngImage &png, const std::string &what)
 {
     ASSERT_EQ(png.width, 320) << what;
@@ -603,7 +588,7 @@ std::string marks_at(const std::string &row, const std::vector<std::string> &key
 TEST_F(Window, F1ShowsTheKeyCardOverThePictureAndScreenshotsStayTheProgramsOwn)
 {
     std::vector<std::string> key_lines = help_key_lines();
-    ASSERT_EQ(key_lines.size(), 18u);
+    ASSERT_EQ(key_lines.size(), 19u);
     for (std::string &line : key_lines)
         line.resize(80, ' ');
     const auto card_rows = [&](const std::string &heading, const std::vector<std::string> &now) {

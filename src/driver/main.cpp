@@ -124,7 +124,7 @@ int main(int argc, char *argv[])
     std::free(palette_matrix);
     set_text_mode();
     std::printf("%s", CLOSING_TEXT);
-    if (const std::string figures = machine_rates_text(rates); !figures.empty())
+    if (const std::string figures = machine_rates_text(rates, pixels_off_at_z()); !figures.empty())
         std::printf("%s%s", MACHINE_RATES_HEADING, figures.c_str());
     else
         std::printf("%s", NO_MACHINE_RATES);

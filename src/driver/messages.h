@@ -64,11 +64,15 @@ inline constexpr char CLOSING_TEXT[] =
     "                        I/Color Bilinear=~19fps\n\n"
     "\"A picture turned is a picture learned.\"\n\n";
 
-// After the closing text, this run's own figures beside the 486's; or, when
-// no whole second ran at Z's setting with pace off, how to get them.
+// After the closing text, this run's own figures beside the 486's, and each
+// method's precision at the frame Z draws (its scale and angle, before the
+// spin turns it); or, when no whole second ran at Z's setting with pace off
+// and the precision view off, how to get them.
 inline constexpr char MACHINE_RATES_HEADING[] =
-    "This machine, this run: the best whole second at Z's setting with pace off:\n";
+    "This machine, this run: the best whole second at Z's setting with pace off, and\n"
+    "of the frame Z draws, the pixels off the exact texel (before any filter):\n";
 inline constexpr char NO_MACHINE_RATES[] =
-    "This machine, this run: no whole second ran at Z's setting with pace off.\n"
-    "For this machine's rates, press Z with pace off (P cycles it until the title\n"
-    "says \"pace off\") and hold it for two seconds or more before ESC.\n";
+    "This machine, this run: no whole second ran at Z's setting with pace off and\n"
+    "the precision view off. For this machine's rates, press Z with pace off (P\n"
+    "cycles it until the title says \"pace off\") and E off, and hold it for two\n"
+    "seconds or more before ESC.\n";

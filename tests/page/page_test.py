@@ -2,9 +2,11 @@
 page, keys go in as key events, and the console text and the canvas's
 pixels come out. Each is held against the native program run headless on
 the same keys (its standard output, its screenshot), which the rest of the
-suite ties to the reference algorithms.
+suite ties to the reference algorithms; the precision view is held to what
+the tests' own exact arithmetic gives (PRECISION_EXPECTED, a program of the
+suite's).
 
-Usage: page_test.py PAGE_DIR NATIVE_BINARY SOURCE_DIR
+Usage: page_test.py PAGE_DIR NATIVE_BINARY SOURCE_DIR PRECISION_EXPECTED
 """
 import base64
 import functools
@@ -28,7 +30,7 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
-PAGE_DIR, NATIVE, SOURCE_DIR = (os.path.abspath(arg) for arg in sys.argv[1:4])
+PAGE_DIR, NATIVE, SOURCE_DIR, PRECISION_EXPECTED = (os.path.abspath(arg) for arg in sys.argv[1:5])
 if not os.path.exists(os.path.join(PAGE_DIR, 'quilven.wasm')):
     print('no page in %s (make web builds it): skipped' % PAGE_DIR)
     sys.exit(77)
@@ -53,6 +55,42 @@ def native(keys, sample=SAMPLE, indexed=False):
                 image.load()
                 picture = image if indexed else numpy.array(image.convert('RGB'))
         return run.stdout.decode('latin-1'), picture
+
+
+def precision_expected(method, keys):
+    """The precision view's count after keys (one a frame from start-up; '^' and 'v' Up and Down) for
+    the method, as (off, across, farthest), and the view window's marks (0 the exact texel, 1 another,
+    2 across the picture's edge) as a 200 x 200 array."""
+    out = subprocess.run([PRECISION_EXPECTED, method, keys], capture_output=True, text=True, check=True).stdout
+    count, marks = out.split('\n')[:2]
+    return tuple(int(n) for n in count.split()), numpy.array([int(c) for c in marks]).reshape(200, 200)
+
+
+def count_in_title(title):
+    """The precision view's count in a title, as (off, across, farthest), or None."""
+    m = re.search(r'; ([\d ]+) of 40 000 pixels \((< )?[\d.]+ %\) off the exact texel(.*)$', title)
+    if not m:
+        return None
+    number = lambda text: int(text.replace(' ', ''))
+    off, rest = number(m[1]), m[3].removesuffix(', before the filter')
+    if rest == '':
+        return off, 0, 0
+    if rest == ", all across the picture's edge":
+        return off, off, 0
+    away = re.fullmatch(r', at most ([\d ]+) texels? away', rest)
+    if away:
+        return off, 0, number(away[1])
+    both = re.fullmatch(r": [\d ]+ at most ([\d ]+) texels? away, ([\d ]+) across the picture's edge", rest)
+    return (off, number(both[2]), number(both[1])) if both else None
+
+
+def tinted(picture, marks):
+    """The picture (rows x 200 x RGB) under the precision view's tint: halfway to magenta where marks
+    is 1, to cyan where it is 2, each component (pixel + tint + 1) / 2."""
+    out = picture.astype(int)
+    for mark, tint in ((1, (255, 0, 255)), (2, (0, 255, 255))):
+        out[marks == mark] = (out[marks == mark] + numpy.array(tint) + 1) // 2
+    return out.astype(numpy.uint8)
 
 
 def cut_short_bmp(width, height):
@@ -734,7 +772,7 @@ class Page(unittest.TestCase):
             keys = line in ('Keys:', 'Keys of the displays:') or (keys and line.startswith(' '))
             if keys and line.startswith(' '):
                 lines.append(line)
-        self.assertEqual(len(lines), 18, out)
+        self.assertEqual(len(lines), 19, out)
         return lines
 
     def screenshot_text(self):
@@ -823,6 +861,33 @@ class Page(unittest.TestCase):
         self.wait_for(self.ended)
         self.assertFalse(self.js(cancelled_f1), 'the run has ended: F1 is still not the browser\'s')
 
+    def test_e_tints_and_counts_the_pixels_off_the_exact_texel(self):
+        # Y, U (an eighth of a turn at scale 1, still whatever the frames
+        # between the keys) and F, then E: the title's count is the one the
+        # exact arithmetic gives, and the canvas is the native picture
+        # tinted on exactly the pixels it gives; the saved screenshot is the
+        # picture alone; E again takes both away.
+        self.open()
+        self.press(' ')
+        self.wait_for(self.in_graphics)
+        for key in 'yufe':
+            self.press(key)
+        (count, marks), (_, picture) = precision_expected('F', 'YU'), native(' YUF' + ESC)
+        self.assertGreater(count[0], 0)
+        self.wait_for(lambda: re.match(r'quilven - F floating point, no filter, [\d ]+ fps, pace off, precision view on; ',
+                                       self.title()) and count_in_title(self.title()))
+        self.assertEqual(count_in_title(self.title()), count, self.title())
+        want = picture.copy()
+        want[VIEW] = tinted(picture[VIEW], marks)
+        self.wait_for(lambda: numpy.array_equal(self.canvas()[VIEW], want[VIEW]))
+        self.assertSameView(numpy.array(self.saved_screenshot().convert('RGB')), picture, 'saved with the view on')
+        self.press('e')
+        self.wait_for(lambda: 'precision' not in self.title() and self.title().startswith('quilven - F floating'))
+        self.assertIsNone(count_in_title(self.title()))
+        self.wait_for(lambda: numpy.array_equal(self.canvas()[VIEW], picture[VIEW]))
+        self.press(Keys.ESCAPE)
+        self.wait_for(self.ended)
+
     def tap(self, key):
         """Taps the key's button under the canvas, as a finger does: a touch at its middle."""
         x, y = self.js("""
@@ -846,7 +911,7 @@ class Page(unittest.TestCase):
             self.wait_for(lambda: self.js("return document.querySelectorAll('#touch-keys button').length") > 0)
             self.assertTrue(self.js("return matchMedia('(pointer: coarse)').matches"))
             buttons = self.js("return [...document.querySelectorAll('#touch-keys button')].map((b) => b.textContent)")
-            for key in ['ESC', 'I', 'F', 'M', 'Z', 'P', 'Left', 'Right', 'Up', 'Down', 'Ctrl', 'F1']:
+            for key in ['ESC', 'I', 'F', 'M', 'Z', 'P', 'E', 'Left', 'Right', 'Up', 'Down', 'Ctrl', 'F1']:
                 self.assertIn(key, buttons)
             width, canvas_width, canvas_top, keys_top = self.js("""
                 return [document.documentElement.clientWidth,
@@ -875,7 +940,7 @@ class Page(unittest.TestCase):
             self.assertIn('has ended on astronaut.bmp', self.hint())
             closing = self.console()
             self.assertIn('Thanks for trying it.', closing)
-            self.assertRegex(closing, r'This machine, this run[^\n]*\n  I  +[\d ]+ fps ')
+            self.assertRegex(closing, r'This machine, this run[^\n]*\n[^\n]*\n  I  +[\d ]+ fps ')
         finally:
             self.browser.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': False})
             self.browser.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})

@@ -299,7 +299,8 @@ bool TerminalDisplay::show(const ScreenCopy &copy, bool last)
             draw_card(copy, out_, std::max(1, terminal_size(choice_.size).rows - 1));
         }
     }
-    status_.draw(copy.title, slow_ ? copy.title + " - slow link: a smaller picture" : copy.title, out_);
+    const std::string words = program_words(copy);
+    status_.draw(words, slow_ ? words + " - slow link: a smaller picture" : words, out_);
     if (out_.size() == sizeof BEGIN_FRAME - 1)
         return false; // nothing changed
     out_ += END_FRAME;
