@@ -8,9 +8,10 @@
 #            the timer (its thread and the program's share a flag) and the
 #            displays' hand-off (a display's thread takes the screen and
 #            pushes keys while the program's thread runs), and the window's,
-#            the terminal display's and the recordings' tests (a display's
-#            thread queues pictures for a recording's own) with the program
-#            itself built so
+#            the terminal display's, the precision view's window tests (its
+#            overlay made on the window's thread) and the recordings' tests (a
+#            display's thread queues pictures for a recording's own) with the
+#            program itself built so
 #            (but the one of ending by signals: the sanitizer's runtime
 #            defers a signal to its own safe points, which on a busy machine
 #            left a SIGHUP undelivered for a minute; the normal and the
@@ -21,16 +22,19 @@
 # make fuzz  the loader under libFuzzer for FUZZ_SECONDS (default 600) from the
 #            samples and the test layouts; what crashes it lands in fuzz/crashes;
 #            then standard input's terminal parser for KEY_FUZZ_RUNS inputs
-#            (default 10 million) from fuzz/key_seeds, crashes in fuzz/key_crashes
+#            (default 10 million) from fuzz/key_seeds, crashes in fuzz/key_crashes;
+#            then the decoding of other pictures for PICTURE_FUZZ_RUNS inputs
+#            (default 10 million) from fuzz/picture_seeds, in PICTURE_FUZZ_JOBS
+#            processes (default 4), crashes in fuzz/picture_crashes
 # make bench install what the benchmarks need, build them, run them (the
 #            results and the chart in bench-results/)
-# make docs-gif  README's picture, docs/tour.gif: quilven records its own
+# make docs-gif  README's tour, docs/tour.gif: quilven records its own
 #            tour, headless, from a key script (tools/tour_keys.sh)
 # make web   install Debian's emscripten, build the page into build/web/
-#            (giflib, which the page's recordings use, from Debian's source
-#            package, unpacked by tools/debian_source.sh)
-# make web-tests  the kernel paths' comparison suites built for node in the
-#            page build, into build/page-tests/ (make test runs them)
+#            (libimagequant and giflib from Debian's source packages,
+#            unpacked by tools/debian_source.sh)
+# make web-tests  the kernels' suites built for node in the page build, into
+#            build/page-tests/ (make test runs them)
 # make web-serve  make web, then serve build/web/ on 127.0.0.1
 # make install  build (the page too) and install into $(DESTDIR)$(PREFIX)
 #            (default /usr/local): the program, samples, page, man page,
@@ -52,13 +56,16 @@ DEB_BUILD ?= build-deb
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 KEY_FUZZ_RUNS ?= 10000000
+PICTURE_FUZZ_RUNS ?= 10000000
+PICTURE_FUZZ_JOBS ?= 4
 JOBS ?= $(shell nproc)
 SAMPLE ?= samples/astronaut.bmp
 
 # Debian packages: what building and running need, then what the tests and
 # the benchmarks add.
-RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgif-dev console-setup-linux
-TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) $(PACKAGE_TEST_PACKAGES) libgtest-dev libpng-dev xvfb xdotool x11-apps x11-utils evilwm tmux \
+RUN_PACKAGES = cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libtiff-dev libgif-dev libimagequant-dev libstb-dev \
+               libwayland-dev zlib1g-dev console-setup-linux
+TEST_PACKAGES = $(RUN_PACKAGES) $(WEB_PACKAGES) $(PACKAGE_TEST_PACKAGES) libgtest-dev libpng-dev libgmp-dev libmpfr-dev xvfb xdotool x11-apps x11-utils evilwm weston tmux \
                 imagemagick python3-pil python3-numpy chromium chromium-driver python3-selenium
 BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev libsdl2-gfx-dev libpixman-1-dev libopencv-core-dev \
                  libopencv-imgproc-dev gnuplot-nox \
@@ -75,14 +82,17 @@ WEB_PORT ?= 8016
 # Debian's emscripten; its optimiser needs Debian's acorn, which the
 # machine's node finds only through NODE_PATH.
 WEB_PACKAGES = cmake make emscripten nodejs node-acorn python3 console-setup-linux libstb-dev dpkg-dev
+# The page's libimagequant and giflib are built from Debian's source
+# packages, unpacked here (tools/debian_source.sh).
+WEB_CONFIG = -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILVEN_BENCH=OFF \
+             -DQUILVEN_IMAGEQUANT_SOURCE=$(CURDIR)/$(WEB_BUILD)/libimagequant \
+             -DQUILVEN_GIFLIB_SOURCE=$(CURDIR)/$(WEB_BUILD)/giflib
 WEB_ENV = NODE_PATH=/usr/share/nodejs EM_FROZEN_CACHE=1
-# The page's giflib: the C sources of Debian's source package, unpacked here.
-WEB_GIFLIB = -DQUILVEN_GIFLIB_SOURCE=$(CURDIR)/$(WEB_BUILD)/giflib
 
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: build run test test-tsan test-asan fuzz bench clean run-deps test-deps bench-deps fuzz-deps \
-        web web-serve web-deps web-tests install deb install-deps deb-deps docs-gif
+        web web-serve web-deps web-tests install deb install-deps deb-deps docs-picture docs-gif
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -141,12 +151,17 @@ test-tsan: test-deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-fsanitize=thread \
 	    -DQUILVEN_BENCH=OFF >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target frame_timer_test scanout_test window_test \
-	    terminal_display_test record_test quilven
+	    terminal_display_test precision_window_test record_test quilven
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/frame_timer_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/scanout_test
-	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" $(TSAN_BUILD)/tests/window_test
+# The runtime's own second of waiting at exit for threads still running
+# (atexit_sleep_ms) would count in the bound on ending while a display does
+# not answer, whose window's thread is left running.
+	TSAN_OPTIONS="halt_on_error=1 atexit_sleep_ms=0 suppressions=$(CURDIR)/tests/tsan.supp" \
+	    $(TSAN_BUILD)/tests/window_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/terminal_display_test \
 	    --gtest_filter=-TerminalDisplay.ResizeAndSignalsLeaveTheTerminalAsItWas
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" $(TSAN_BUILD)/tests/precision_window_test
 	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" $(TSAN_BUILD)/tests/record_test
 
 # The tests labelled no-asan cannot run under it: an address-space limit
@@ -167,20 +182,25 @@ test-asan: test-deps
 	    ctest --output-on-failure -j $(JOBS) -LE no-asan $(if $(JUNIT),--output-junit $(JUNIT))
 
 # Seeds: the samples and the layouts of the loader's tests (written by a
-# tool of the test build); the corpus grows in $(FUZZ_BUILD)/corpus.
+# tool of the test build); the corpus grows in $(FUZZ_BUILD)/corpus. The
+# pictures' runs are shared among their jobs, each a process of its own on
+# the one corpus, the decoders' warnings (libpng's on stderr) shut out.
 fuzz: fuzz-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target write_seeds
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" -DQUILVEN_FUZZ=ON -DBUILD_TESTING=OFF -DQUILVEN_BENCH=OFF >/dev/null
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target bmp_loader_fuzz terminal_keys_fuzz
-	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds $(FUZZ_BUILD)/key_corpus
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target bmp_loader_fuzz terminal_keys_fuzz picture_decoding_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds $(FUZZ_BUILD)/key_corpus $(FUZZ_BUILD)/picture_corpus
 	$(BUILD)/fuzz/write_seeds $(FUZZ_BUILD)/seeds
 	cp samples/*.bmp $(FUZZ_BUILD)/seeds/
 	$(FUZZ_BUILD)/fuzz/bmp_loader_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/crashes/ \
 	    -print_final_stats=1 $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
 	$(FUZZ_BUILD)/fuzz/terminal_keys_fuzz -runs=$(KEY_FUZZ_RUNS) -max_len=512 -artifact_prefix=fuzz/key_crashes/ \
 	    -print_final_stats=1 $(FUZZ_BUILD)/key_corpus fuzz/key_seeds
+	$(FUZZ_BUILD)/fuzz/picture_decoding_fuzz -runs=$$(( $(PICTURE_FUZZ_RUNS) / $(PICTURE_FUZZ_JOBS) )) \
+	    -jobs=$(PICTURE_FUZZ_JOBS) -workers=$(PICTURE_FUZZ_JOBS) -max_len=4096 -close_fd_mask=2 \
+	    -artifact_prefix=fuzz/picture_crashes/ -print_final_stats=1 $(FUZZ_BUILD)/picture_corpus fuzz/picture_seeds
 
 # Builds the bench alone (not the tests). The tables go to the console, and
 # meanwhile what runs to standard error; the CSV files, Google Benchmark's
@@ -200,17 +220,17 @@ bench: bench-deps
 # quilven.data (the samples), and the recordings' worker (gif_worker.js,
 # gif_encoder.js, gif_encoder.wasm) in build/web/.
 web: web-deps
+	tools/debian_source.sh libimagequant $(WEB_BUILD)
 	tools/debian_source.sh giflib $(WEB_BUILD)
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	    -DQUILVEN_BENCH=OFF -DQUILVEN_PAGE_TESTS=OFF $(WEB_GIFLIB) >/dev/null
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(WEB_CONFIG) -DQUILVEN_PAGE_TESTS=OFF >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	rm -rf $(BUILD)/web && mkdir -p $(BUILD) && cp -r $(WEB_BUILD)/web $(BUILD)/web
 
 # GoogleTest is built for them from libgtest-dev's sources.
 web-tests: web-deps test-deps
+	tools/debian_source.sh libimagequant $(WEB_BUILD)
 	tools/debian_source.sh giflib $(WEB_BUILD)
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	    -DQUILVEN_BENCH=OFF -DQUILVEN_PAGE_TESTS=ON $(WEB_GIFLIB) >/dev/null
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(WEB_CONFIG) -DQUILVEN_PAGE_TESTS=ON >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target page_tests
 	rm -rf $(BUILD)/page-tests && mkdir -p $(BUILD) && cp -r $(WEB_BUILD)/page-tests $(BUILD)/page-tests
 
@@ -249,6 +269,15 @@ deb: deb-deps
 	cp $(DEB_BUILD)/quilven_*.deb .
 	lintian --fail-on error quilven_*.deb
 	@echo "Package: $$(ls quilven_*.deb) (apt-get install ./$$(ls quilven_*.deb))"
+
+# README's picture, taken by quilven itself: headless at the display's pace
+# (so the overlay reads 70), the still picture at scale 1, eight steps down,
+# turned an eighth of a turn, through colour bilinear; each pixel doubled.
+docs-picture: build
+	@downs=$$(for i in 1 2 3 4 5 6 7 8; do printf '\000P'; done); \
+	(printf "xY$${downs}UCB"; sleep 2.5; printf '\033') | QUILVEN_VIDEO=none QUILVEN_PACE=display \
+	    QUILVEN_SCREENSHOT=$(BUILD)/readme-picture.png $(BUILD)/quilven $(SAMPLE) >/dev/null; [ $$? = 1 ]
+	convert $(BUILD)/readme-picture.png -scale 200% docs/quilven.png
 
 clean:
 	rm -rf $(BUILD) $(TSAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(INSTALL_BUILD) $(DEB_BUILD) quilven_*.deb \

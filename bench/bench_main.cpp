@@ -223,6 +223,7 @@ int main(int argc, char **argv)
     peer_table(report, pillow);
     paths_table(report, pillow);
     precision_table(report);
+    picture_table(report);
     recording_table(recordings, options.out);
     for (const RecordingRun &run : recordings)
         if (options.smoke && !run.ran)

@@ -10,7 +10,14 @@ COLS x ROWS cells (--cells, 320x100 by default) that declares 24-bit colour;
 the table then also says how many frames and bytes a second the terminal
 display wrote to it while the picture was shown. The keys still come through a pipe.
 
+With --precision each row runs with the precision view off and on (key E
+after the row's keys), --runs times each, alternately, and the table gives
+the median of each and how much the view costs the loop. It needs a display
+that takes pictures (--video window, with DISPLAY set, or terminal):
+headless, no display asks for a frame and the view works out nothing.
+
 usage: overlay_fps.py BUILD_DIR [--video none|window|terminal] [--seconds N] [--sample BMP] [--cells COLSxROWS]
+                      [--precision [--runs N]]
 
 The rows and their keys come from BUILD_DIR/quilven-bench --rows. Needs
 Debian's python3-pil.
@@ -20,6 +27,7 @@ import fcntl
 import os
 import pty
 import re
+import statistics
 import struct
 import subprocess
 import tempfile
@@ -108,13 +116,37 @@ def overlay_fps(program, sample, keys, video, seconds, glyphs, cells):
         run.stdin.flush()
         time.sleep(seconds)
         run.stdin.write(ESC)
-        run.stdin.close()
+        run.stdin.flush()
+        # Standard input stays open until the end: with a window and no
+        # terminal, one at its end would keep the closing text on the window
+        # until a key there.
         run.wait()
+        run.stdin.close()
         rate = None
         if terminal:
             terminal.close()
             rate = (round(terminal.frames / seconds), round(terminal.picture_bytes / seconds))
         return (read_overlay(png, glyphs) if os.path.exists(png) else "no screenshot"), rate
+
+
+def precision_table(program, args, rows, glyphs, cells):
+    """Each row with the precision view off and on, alternately: the medians and the view's cost."""
+    print(f"| row | keys | overlay fps ({args.video}), view off | view on (E) | the view costs |")
+    print("|---|---|---:|---:|---:|")
+    for line in rows:
+        label, keys, _ = line.split("\t")
+        rates = {False: [], True: []}
+        for _ in range(args.runs):
+            for view in (False, True):
+                fps, _ = overlay_fps(program, args.sample, keys + ("E" if view else ""), args.video, args.seconds,
+                                     glyphs, cells)
+                if fps.isdigit():
+                    rates[view].append(int(fps))
+        if not rates[False] or not rates[True]:
+            print(f"| {label} | {keys} | no figure | no figure | - |", flush=True)
+            continue
+        off, on = statistics.median(rates[False]), statistics.median(rates[True])
+        print(f"| {label} | {keys} | {off:.0f} | {on:.0f} | {100 * (off - on) / off:.1f} % |", flush=True)
 
 
 def main():
@@ -124,11 +156,18 @@ def main():
     parser.add_argument("--seconds", type=float, default=4)
     parser.add_argument("--sample", default=os.path.join(SOURCE, "samples/astronaut.bmp"))
     parser.add_argument("--cells", default="320x100")
+    parser.add_argument("--precision", action="store_true")
+    parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
+    if args.precision and args.video == "none":
+        parser.error("--precision needs a display that takes pictures: --video window or terminal")
     cells = tuple(int(n) for n in args.cells.split("x"))
     rows = subprocess.run([os.path.join(args.build, "quilven-bench"), "--rows"], check=True, text=True,
                           capture_output=True).stdout.splitlines()
     glyphs = digit_glyphs()
+    if args.precision:
+        precision_table(os.path.join(args.build, "quilven"), args, rows, glyphs, cells)
+        return
     terminal = args.video == "terminal"
     print(f"| row | keys | overlay fps ({args.video}) |" + (" terminal frames/s | terminal bytes/s |" if terminal else "") + " 486DX4 fps |")
     print("|---|---|---:|" + ("---:|---:|" if terminal else "") + "---:|")

@@ -8,9 +8,14 @@ takes turns with the native program headless (BUILD_DIR/quilven, on the
 kernels --native-kernels names), --runs times each; the table has the best of
 each and their ratio. One unmeasured page load goes first. Prints a Markdown table.
 --keys measures only the rows of those keys (ZT ZH: the trilinear and
-hyperlinear rows).
+hyperlinear rows). --precision runs each row in the page with the
+precision view off and on (key E after the row's keys), --runs times each,
+alternately, and gives the best of each and what the view costs the loop:
+in the page the display's side of it (the exact geometry, the comparison)
+runs on the program's thread, in its turns.
 
 usage: page_fps.py BUILD_DIR PAGE_DIR [--seconds N] [--native-kernels PATH] [--runs N] [--keys KEYS...]
+                   [--precision]
 
 Needs Debian's chromium, chromium-driver, python3-selenium and python3-pil.
 """
@@ -60,6 +65,7 @@ def main():
     parser.add_argument("--native-kernels", default="avx2")
     parser.add_argument("--runs", type=int, default=2)
     parser.add_argument("--keys", nargs="+")
+    parser.add_argument("--precision", action="store_true")
     args = parser.parse_args()
     rows = subprocess.run([os.path.join(args.build, "quilven-bench"), "--rows"], check=True, text=True,
                           capture_output=True).stdout.splitlines()
@@ -92,6 +98,24 @@ def main():
         # The page's loop would go on spinning beside the native run.
         browser.get("about:blank")
         return int(read_overlay(png, glyphs)), turns
+
+    if args.precision:
+        try:
+            page_fps(rows[0].split("\t")[1])
+            print("| row | keys | page fps, view off | view on (E) | the view costs |")
+            print("|---|---|---:|---:|---:|")
+            for line in rows:
+                label, keys, _ = line.split("\t")
+                best = {False: 0, True: 0}
+                for _ in range(args.runs):
+                    for view in (False, True):
+                        best[view] = max(best[view], page_fps(keys + ("e" if view else ""))[0])
+                print(f"| {label} | {keys} | {best[False]} | {best[True]} | "
+                      f"{100 * (best[False] - best[True]) / best[False]:.1f} % |", flush=True)
+        finally:
+            browser.quit()
+            server.shutdown()
+        return
 
     print(f"| row | keys | page fps | native fps ({args.native_kernels}) | page / native | yields/s "
           "| ms away per yield | 486DX4 fps |")

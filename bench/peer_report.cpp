@@ -79,7 +79,7 @@ void peer_table(Report &report, const PillowRun &pillow)
     std::vector<Window> fixed, exact;
     for (const Setting &setting : settings()) {
         fixed.push_back(method_window(methods[0].draw, setting.view));
-        exact.push_back(picture(exact_texels(setting.view)));
+        exact.push_back(picture(exact_map(setting.view)));
     }
 
     std::vector<Row> rows;

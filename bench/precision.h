@@ -1,22 +1,19 @@
-// Which texel each view-window pixel shows: as a method draws it, and as the
-// exact geometry has it (positions in long double, floor, inside when in
-// [0, 256) on both axes).
+// Which texel each view-window pixel shows, at a view's scale and angle: as
+// the exact geometry has it and as a method draws it, the program's own
+// reference and reading (transform/exact_texels.h, transform/drawn_texels.h),
+// which the precision view (key E) counts with as well.
 #pragma once
-#include <array>
-#include <cstdint>
+#include <string>
 
 #include "scene.h"
+#include "transform/texel_map.h"
 
-constexpr int32_t OUTSIDE = -1;
+TexelMap exact_map(const ViewState &view);
+TexelMap method_map(RotateScale method, const ViewState &view);
 
-// Per window pixel, row-major: texture row * 256 + column, or OUTSIDE.
-using TexelMap = std::array<int32_t, WINDOW_PIXELS>;
-
-TexelMap exact_texels(const ViewState &view);
-
-// Read off the method's own output: it draws three textures that hold each
-// texel's column, its row, and 1, so any texel and the outside tell apart.
-TexelMap method_texels(RotateScale method, const ViewState &view);
+// The precision view's costs at key Z: precision/drawn/<method> (the loop's
+// thread) and precision/compared/<method> (the display's).
+std::string precision_benchmark(const char *side, const Method &method);
 
 // The scene's texture as the map shows it: outside is palette index 0.
 Window picture(const TexelMap &texels);

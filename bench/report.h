@@ -28,6 +28,7 @@ void closing_text_table(Report &report);
 void peer_table(Report &report, const PillowRun &pillow);
 void precision_table(Report &report);
 void paths_table(Report &report, const PillowRun &pillow);
+void picture_table(Report &report);
 
 // Formatting shared by the tables.
 std::string number(double value, int decimals);

@@ -9,8 +9,9 @@
 # - platform/machine/ is the ground floor: it includes only itself.
 # - platform/services/ includes the machine, itself, and of the host only the
 #   PC's face (host/pc.h), the settings table (host/settings.h), the table
-#   of keys (host/key_table.h) and the console's way of showing outside text
-#   (host/visible_text.h).
+#   of keys (host/key_table.h), the console's way of showing outside text
+#   (host/visible_text.h) and what an overlay over a frame is
+#   (host/frame_overlay.h).
 # - platform/host/ and its rooms include the machine and the host; the
 #   services, which call the host, are above them.
 # - A display's room (host/window/, host/terminal/, host/page/) includes no
@@ -57,8 +58,8 @@ foreach(folder image transform filters display)
 endforeach()
 check_folder(common "^common/|^platform/services/" "${standard}" "the shared data may not")
 check_folder(platform/machine "^platform/machine/" "" "the machine, the ground floor, may not")
-check_folder(platform/services "^platform/(machine|services)/|^platform/host/(pc|settings|key_table|visible_text)\\.h$" ""
-             "a service may not (the host only through host/pc.h, settings.h, key_table.h and visible_text.h)")
+check_folder(platform/services "^platform/(machine|services)/|^platform/host/(pc|settings|key_table|visible_text|frame_overlay)\\.h$" ""
+             "a service may not (the host only through host/pc.h, settings.h, key_table.h, visible_text.h and frame_overlay.h)")
 foreach(room host host/keys host/native host/screenshot host/stdin host/record)
   check_folder(platform/${room} "^platform/(machine|host)/" "" "the host may not (the services are above it)")
 endforeach()

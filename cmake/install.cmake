@@ -98,9 +98,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quilven)
 set(CPACK_PACKAGE_VERSION ${QUILVEN_VERSION})
 set(CPACK_PACKAGE_CONTACT ${MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time rotation, scaling and antialiasing test bench")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
-    "quilven loads an 8-bit BMP, computes a palette blend table and draws the
+    "quilven loads an 8-bit BMP, or a PNG, JPEG, GIF, WebP or TIFF that it scales
+and gives 256 colours, computes a palette blend table and draws the
 picture turned and scaled every frame with one of three methods (16.16 fixed
 point, incremental single precision, per-pixel floating point), optionally
 post-filtered, with the frame rate. It was built for a 486 with a VGA card
@@ -110,8 +111,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links, as dpkg-shlibdeps finds them (SDL2,
-# X11, zlib, giflib, the C and C++ runtimes).
+# SDL2_image, libimagequant, giflib, libtiff, X11, Wayland's client library,
+# zlib, the C and C++ runtimes).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Its terms (QUILVEN_LICENSE, an SPDX name) are stated by the copyright
+# file, as in every Debian package: a package's control file has no field
+# for them. The AppStream metadata names them too.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 include(CPack)

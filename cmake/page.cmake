@@ -5,11 +5,12 @@
 #
 # The loop yields from the keyboard poll through Asyncify, which lets the
 # program's C++ stack unwind to the browser and wind back; ASYNCIFY_IMPORTS
-# names the only function that yields, so only its callers are instrumented.
+# names the only functions that yield (the page's turn, and the browser's
+# decoding of a picture), so only their callers are instrumented.
 set(PAGE_DIR ${PROJECT_BINARY_DIR}/web)
 set_target_properties(quilven PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PAGE_DIR})
 target_link_options(quilven PRIVATE
-  -sASYNCIFY -sASYNCIFY_IMPORTS=[yield_to_page]
+  -sASYNCIFY -sASYNCIFY_IMPORTS=[yield_to_page,decode_in_page]
   -sMODULARIZE -sEXPORT_NAME=createQuilven
   -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432
   -sEXPORTED_RUNTIME_METHODS=[FS,callMain,UTF8ToString]

@@ -13,6 +13,7 @@
 #include "common/out_of_memory.h"
 #include "image/bmp_loader.h"
 #include "image/bmp_messages.h"
+#include "image/picture_loader.h"
 #include "platform/services/files.h"
 
 namespace {
@@ -72,6 +73,10 @@ void end_not_bmp(const char *, const unsigned char *) { end(); }
 void end_not_eight_bit(const char *, unsigned) { end(); }
 void end_compression(uint32_t) { end(); }
 void note_cut_short(const char *, uint64_t, uint64_t) {}
+// Pictures of other formats have a harness of their own (picture_harness.cpp):
+// here every file is read as a BMP.
+PictureHeader read_picture_header(std::FILE *) { return {}; }
+int LoadPicture(BmpFile &, const PictureHeader &) { end(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

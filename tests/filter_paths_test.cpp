@@ -18,6 +18,7 @@
 #include "kernel_path_params.h"
 #include "filters/filter_steps.h"
 #include "filters/filter_wavefront.h"
+#include "filters/filter_wavefront_kernels.h"
 #include "filters/filters.h"
 
 namespace {
@@ -63,23 +64,34 @@ protected:
     void SetUp() override { use_filter_buffers(); }
 };
 
-TEST_F(FilterPaths, PlainComesFirstAndTheChoiceIsTheFastest)
+// The table holds plain first and then every path the CPU's features allow;
+// the run takes the one QUILVEN_KERNELS names, or the fastest.
+TEST_F(FilterPaths, TheTableHoldsWhatThisCpuRunsAndTheRunTakesTheChosenPath)
 {
     const auto paths = filter_paths();
-    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(table_paths(paths), paths_this_cpu_runs());
     EXPECT_EQ(paths.front().bilinear, bilinear_plain);
-    EXPECT_EQ(&filter_path(), &paths.back());
+    EXPECT_EQ(kernel_path_name(filter_path().path), expected_path_choice());
 }
 
-class FilterPathVsPlain : public FilterPaths, public testing::WithParamInterface<KernelPath> {};
+// One faster path against plain; skipped, saying why, where this CPU cannot run it.
+class FilterPathVsPlain : public FilterPaths, public testing::WithParamInterface<KernelPath> {
+protected:
+    void SetUp() override
+    {
+        FilterPaths::SetUp();
+        std::string why;
+        path = path_entry(filter_paths(), GetParam(), why);
+        if (!path)
+            GTEST_SKIP() << why;
+    }
+
+    const FilterPath *path = nullptr;
+    const FilterPath &plain = filter_paths().front();
+};
 
 TEST_P(FilterPathVsPlain, RandomWindowsGiveThePlainBytes)
 {
-    std::string why;
-    const FilterPath *path = path_entry(filter_paths(), GetParam(), why);
-    if (!path)
-        GTEST_SKIP() << why;
-    const FilterPath &plain = filter_paths().front();
     for (const FilterKernelOf &filter : FILTERS) {
         std::mt19937 rng(61);
         for (int w = 0; w < filter.windows; ++w) {
@@ -95,11 +107,6 @@ TEST_P(FilterPathVsPlain, RandomWindowsGiveThePlainBytes)
 // Key W: the filter runs on its own last result, frame after frame.
 TEST_P(FilterPathVsPlain, CompoundingPassesGiveThePlainBytes)
 {
-    std::string why;
-    const FilterPath *path = path_entry(filter_paths(), GetParam(), why);
-    if (!path)
-        GTEST_SKIP() << why;
-    const FilterPath &plain = filter_paths().front();
     for (const FilterKernelOf &filter : FILTERS) {
         std::mt19937 rng(67);
         random_tables(rng);
@@ -121,11 +128,6 @@ TEST_P(FilterPathVsPlain, CompoundingPassesGiveThePlainBytes)
 // keep an answer of the palette before (the accurate filter's searches).
 TEST_P(FilterPathVsPlain, EachPassTakesThePaletteItFinds)
 {
-    std::string why;
-    const FilterPath *path = path_entry(filter_paths(), GetParam(), why);
-    if (!path)
-        GTEST_SKIP() << why;
-    const FilterPath &plain = filter_paths().front();
     std::mt19937 rng(79);
     const Frame frame = random_frame(rng, 16);
     for (int palette = 0; palette < 4; ++palette) {
@@ -184,6 +186,41 @@ TEST_F(FilterPaths, WavefrontWithTheProvenSkewIsTheScan)
     every_band_size<2>("hyperlinear", [](unsigned char *p) { hyperlinear_step(p); });
     // A larger skew than needed is also the scan.
     EXPECT_TRUE((wavefront_matches_scan<8, 3>([](unsigned char *p) { hyperlinear_step(p); }, 100)));
+}
+
+// Colour bilinear's rows in registers against the plain scan, for as many
+// rows in flight as leave a remainder of the 198 (5, 8, 13), as divide them
+// (2, 9, 11), and one: the band left over, the ramps and the values handed
+// from row to row.
+template <int ROWS>
+testing::AssertionResult color_rows_match_scan(int windows)
+{
+    std::mt19937 rng(83 + ROWS);
+    for (int w = 0; w < windows; ++w) {
+        if (w % 25 == 0)
+            random_tables(rng);
+        const Frame frame = random_window(rng);
+        write_composite(frame);
+        color_bilinear_plain();
+        const Frame scanned = read_composite();
+        write_composite(frame);
+        color_bilinear_rows<ROWS>();
+        testing::AssertionResult same = same_frame(read_composite(), scanned);
+        if (!same)
+            return same << " (" << ROWS << " rows, window " << w << ")";
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST_F(FilterPaths, ColourBilinearRowsAreTheScan)
+{
+    EXPECT_TRUE(color_rows_match_scan<1>(20));
+    EXPECT_TRUE(color_rows_match_scan<2>(50));
+    EXPECT_TRUE(color_rows_match_scan<5>(100));
+    EXPECT_TRUE(color_rows_match_scan<8>(100));
+    EXPECT_TRUE(color_rows_match_scan<9>(100));
+    EXPECT_TRUE(color_rows_match_scan<11>(100));
+    EXPECT_TRUE(color_rows_match_scan<13>(100));
 }
 
 // Hyperlinear writes its diagonals, so the steps that meet lie two rows and

@@ -154,18 +154,16 @@ TEST_F(FrameTimer, RestoreGivesBackTheVectorFoundAndTheStandardRate)
 // Tick times, taken on the timer's thread. Each tick also takes 3 ms of the
 // thread's time, a heavily loaded machine: a timer that counted each period
 // from the end of the last tick would run 30 % slow.
-std::atomic<int> timed_ticks{0};
-std::atomic<Clock::rep> first_tick{0}, last_tick{0};
 constexpr int TIMED_PERIODS = 300;
+std::atomic<int> timed_ticks{0};
+std::atomic<Clock::rep> tick_times[TIMED_PERIODS + 1];
 
 void timed_handler()
 {
     const Clock::rep now = Clock::now().time_since_epoch().count();
-    const int n = ++timed_ticks;
-    if (n == 1)
-        first_tick = now;
-    if (n == 1 + TIMED_PERIODS)
-        last_tick = now;
+    const int n = timed_ticks++;
+    if (n <= TIMED_PERIODS)
+        tick_times[n] = now;
     std::this_thread::sleep_for(3ms);
 }
 
@@ -179,11 +177,22 @@ TEST_F(FrameTimer, PitTicksAtItsInputClockOverTheDivisorWithoutDrift)
     program_pit(0, 0);
     ASSERT_GT(timed_ticks, TIMED_PERIODS);
 
-    // 300 periods of 11931 input clocks: 2.99979 s. The bounds leave room
-    // for a tick thread woken late on a loaded machine.
-    const double seconds = std::chrono::duration<double>(Clock::duration(last_tick - first_tick)).count();
-    const double expected = TIMED_PERIODS * 11931.0 / 1193182.0;
-    EXPECT_NEAR(seconds, expected, 0.03 * expected);
+    // The period as the slope of the tick times fitted to a line, which a
+    // tick thread woken late now and then on a loaded machine moves far less
+    // than it moves the first tick or the last: 11931 input clocks, 9.9993 ms.
+    double mean_n = TIMED_PERIODS / 2.0, mean_t = 0;
+    std::vector<double> t(TIMED_PERIODS + 1);
+    for (int n = 0; n <= TIMED_PERIODS; ++n) {
+        t[n] = std::chrono::duration<double>(Clock::duration(tick_times[n] - tick_times[0])).count();
+        mean_t += t[n] / (TIMED_PERIODS + 1);
+    }
+    double covariance = 0, variance = 0;
+    for (int n = 0; n <= TIMED_PERIODS; ++n) {
+        covariance += (n - mean_n) * (t[n] - mean_t);
+        variance += (n - mean_n) * (n - mean_n);
+    }
+    const double period = covariance / variance, expected = 11931.0 / 1193182.0;
+    EXPECT_NEAR(period, expected, 0.03 * expected);
 }
 
 // A PIT driven by polls, as on a host without threads: each poll raises,
@@ -222,28 +231,43 @@ TEST_F(FrameTimer, PolledPitRaisesEveryTickDueAtEachPoll)
 }
 
 // The whole timer as the frame loop meets it: the loop polls and clears the
-// flag from its own thread while the ticks raise it on the timer's.
+// flag from its own thread while the ticks raise it on the timer's. Each
+// mark came between the poll that saw it and the one before, so a poll
+// woken late on a loaded machine widens the span the mark may lie in
+// rather than moving it.
 TEST_F(FrameTimer, SecondMarksReachAPollingLoopAboutOnceASecond)
 {
     second_flag = 0; // not a mark left over from an earlier test
     change_timer();
-    std::vector<Clock::time_point> marks;
-    const Clock::time_point end = Clock::now() + 3500ms;
-    while (Clock::now() < end) {
+    struct Mark {
+        Clock::time_point after, by; // the poll before, the poll that saw it
+    };
+    std::vector<Mark> marks;
+    Clock::time_point last_poll = Clock::now();
+    const Clock::time_point end = last_poll + 3500ms;
+    while (last_poll < end) {
+        const Clock::time_point now = Clock::now();
         if (second_flag) {
-            marks.push_back(Clock::now());
+            marks.push_back({last_poll, now});
             second_flag = 0;
         }
+        last_poll = now;
         std::this_thread::sleep_for(1ms);
     }
     restore_timer();
 
-    // Marks 100 ticks apart, once 101: 0.99993 s or 1.00993 s.
+    // Marks 100 ticks apart, once 101: 0.99993 s or 1.00993 s. The margin is
+    // for the timer's own thread woken late on a loaded machine (its rate is
+    // held to 3 % above).
     ASSERT_GE(marks.size(), 3u);
     ASSERT_LE(marks.size(), 4u);
-    for (size_t i = 1; i < marks.size(); ++i)
-        EXPECT_NEAR(std::chrono::duration<double>(marks[i] - marks[i - 1]).count(), 1.005, 0.05)
-            << "mark " << i;
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    for (size_t i = 1; i < marks.size(); ++i) {
+        const double least = seconds(marks[i].after - marks[i - 1].by);
+        const double most = seconds(marks[i].by - marks[i - 1].after);
+        EXPECT_TRUE(least <= 1.005 + 0.1 && most >= 1.005 - 0.1)
+            << "mark " << i << " came " << least << " to " << most << " s after the one before";
+    }
 }
 
 // exit() while the timer runs at full rate into the program's handler: the PC

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/host/frame_to_rgb.h"
+#include "platform/host/overlay_tint.h"
 #include "platform/machine/vga.h"
 
 namespace {
@@ -48,6 +49,27 @@ TEST(FrameToRgb, EveryIndexGoesThroughMaskAndDac)
             ASSERT_EQ(out[static_cast<size_t>(y * pitch / 4 + 320)], 0x12345678u) << "wrote past the row";
         }
     }
+}
+
+// An overlay's tint: halfway to magenta or cyan, each component
+// (pixel + tint + 1) / 2, over the pixels it marks only; alpha stays.
+TEST(FrameToRgb, TheTintGoesHalfwayToItsColourWhereTheOverlayMarks)
+{
+    EXPECT_EQ(tinted(0xFF102030u, TINT_NONE), 0xFF102030u);
+    EXPECT_EQ(tinted(0xFF102030u, TINT_FIRST), 0xFF881098u);  // (16+255+1)/2, (32+0+1)/2, (48+255+1)/2
+    EXPECT_EQ(tinted(0xFF102030u, TINT_SECOND), 0xFF089098u); // (16+0+1)/2, (32+255+1)/2, (48+255+1)/2
+    EXPECT_EQ(tinted(0x00FFFFFFu, TINT_FIRST), 0x00FF80FFu);
+
+    ScreenCopy copy;
+    copy.mode = vga::MODE_13H;
+    copy.dac.rgb[1][0] = 63;
+    copy.frame.fill(1);
+    copy.overlay.tint.assign(vga::FRAME_BYTES, TINT_NONE);
+    copy.overlay.tint[321] = TINT_FIRST;
+    std::vector<uint32_t> pixels(vga::FRAME_BYTES);
+    tinted_frame_to_rgb(copy, pixels.data(), vga::FRAME_WIDTH * 4);
+    for (int i = 0; i < vga::FRAME_BYTES; ++i)
+        ASSERT_EQ(pixels[i], i == 321 ? 0xFFFF0080u : 0xFFFF0000u) << i;
 }
 
 } // namespace

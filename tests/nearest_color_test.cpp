@@ -4,7 +4,9 @@
 // saying so, where this CPU cannot run it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "common/buffers.h"
@@ -29,12 +31,16 @@ std::vector<std::vector<uint8_t>> test_palettes()
     return palettes;
 }
 
-TEST(NearestColorTest, PlainPathComesFirstAndTheChoiceIsAPath)
+// The table holds plain first and then every path the CPU's features allow;
+// the run takes the one QUILVEN_KERNELS names, or the fastest.
+TEST(NearestColorTest, TheTableHoldsWhatThisCpuRunsAndTheRunTakesTheChosenPath)
 {
     const auto paths = nearest_color_paths();
-    ASSERT_FALSE(paths.empty());
+    const std::vector<std::string> names = table_paths(paths);
+    ASSERT_EQ(names, paths_this_cpu_runs());
     EXPECT_EQ(paths.front().search, nearest_color_plain);
-    EXPECT_EQ(nearest_color_search(), paths.back().search);
+    const auto chosen = std::find(names.begin(), names.end(), expected_path_choice()) - names.begin();
+    EXPECT_EQ(nearest_color_search(), paths[static_cast<size_t>(chosen)].search);
 }
 
 // Every target on every test palette, the search against the reference.

@@ -8,17 +8,23 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/buffers.h"
 #include "driver/view_commands.h"
 #include "filter_frames.h"
 #include "platform/services/kernel_paths.h"
+#include "live_program.h"
 #include "png_reader.h"
+#include "process_memory.h"
 #include "reference_filters.h"
 #include "reference_screens.h"
 #include "reference_views.h"
@@ -26,6 +32,14 @@
 #include "temp_files.h"
 
 namespace {
+
+// AddressSanitizer's allocator holds what is freed in quarantine, so in its
+// build the resident size grows whatever the program keeps: no measure there.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool UNDER_ADDRESS_SANITIZER = true;
+#else
+constexpr bool UNDER_ADDRESS_SANITIZER = false;
+#endif
 
 using namespace std::string_literals;
 
@@ -37,6 +51,8 @@ const std::string DOWN = "\0\x50"s;    // 80, the code of P
 const std::string RIGHT = "\0\x4d"s;   // 77, the code of M
 const std::string CTRL_UP = "\0\x8d"s; // 141
 const std::string F1 = "\0\x3b"s;      // 59
+
+constexpr size_t PIPE_PAGE = 4096; // a pipe frees its room a page at a time
 
 float f(double x) { return static_cast<float>(x); }
 
@@ -93,9 +109,9 @@ std::vector<Script> scripts()
          turned(1)},
         {"float after S, three Ctrl+Up: scale -0.5", "xFYS" + CTRL_UP + CTRL_UP + CTRL_UP + ESC, card,
          float_reference, -0.5f, turned(-1)},
-        // The prompt takes only the 0 of Right arrow; frame 1 reads 77 as M.
-        {"mathematical at start-up, from Right arrow at the prompt", RIGHT + ESC, card,
-         mathematical_reference, START_SCALE, start_1},
+        // The prompt takes Right arrow whole: its 77 is no M.
+        {"fixed at start-up, after Right arrow at the prompt", RIGHT + ESC, card, fixed_reference, START_SCALE,
+         START_ANGLE},
         {"mathematical after Z, keys in lower case", "xmz" + ESC, card, mathematical_reference, 0.5f, z_1},
         {"mathematical after Y", "xMY" + ESC, card, mathematical_reference, 1, 0},
         {"mathematical after U, two Ctrl+Up: scale 0", "xMYU" + CTRL_UP + CTRL_UP + ESC, card,
@@ -209,6 +225,70 @@ TEST(ProgramViews, EveryPaceDrawsTheSamePictures)
             EXPECT_TRUE(same_frame(read_png(shot).pixels, expected_screen(script, sample(script.sample)),
                                    in_fps_overlay));
         }
+}
+
+// A long script through a pipe that stays open: the program reads the pipe
+// only as fast as the loop takes keys, so the rest waits there. Paced to the
+// display, the loop takes 70 keys a second, and the writer gets no more than
+// a pipe page further (where a program that took in whatever the pipe held
+// would have taken all of it within the second): the memory stays as it was.
+// Then, pace off, not one key is lost: 40 000 Down and 40 000 Up leave the
+// scale their sums give, which the screenshot shows (one key less is a
+// scale 0.05 apart).
+TEST(ProgramViews, LongPipedScriptWaitsInThePipeAndLosesNoKey)
+{
+    constexpr int ARROWS = 40000;
+    std::string script = "xY" + std::string(200, 'N') + "PP"; // about 3 s at the display's pace, then off
+    float scale = 1;
+    for (int i = 0; i < ARROWS; ++i) {
+        script += DOWN;
+        scale = f(static_cast<double>(scale) + 0.05);
+    }
+    for (int i = 0; i < ARROWS; ++i) {
+        script += UP;
+        scale = f(static_cast<double>(scale) - 0.05);
+    }
+    script += ESC;
+
+    const std::string folder = temp_path("piped-script");
+    std::filesystem::create_directories(folder);
+    LiveProgram program({std::string(QUILVEN_SOURCE_DIR) + "/samples/testcard.bmp"},
+                        {"QUILVEN_VIDEO=none", "QUILVEN_PACE=display", "QUILVEN_SCREENSHOT=shot.png"}, folder);
+    std::signal(SIGPIPE, SIG_IGN); // a program gone early fails the write, not this test's process
+    std::atomic<size_t> written = 0;
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        try {
+            for (size_t at = 0; at < script.size(); at += PIPE_PAGE) {
+                program.type(script.substr(at, PIPE_PAGE));
+                written = std::min(at + PIPE_PAGE, script.size());
+            }
+        } catch (const std::runtime_error &) {
+            // the program has gone: its status says so below
+        }
+        done = true;
+    });
+    for (int i = 0; i < 600 && program.out().find("Press any key") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const size_t written_paced = written;
+    const long memory_paced = resident_kb(program.pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_LE(written - written_paced, 2 * PIPE_PAGE) << "bytes the pipe took in 1.5 s of 70 keys a second";
+    long memory_most = memory_paced;
+    while (!done) {
+        memory_most = std::max(memory_most, resident_kb(program.pid()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    writer.join();
+    if (!UNDER_ADDRESS_SANITIZER) {
+        EXPECT_LT(memory_most - memory_paced, 512) << memory_paced << " kB paced, at most " << memory_most << " kB";
+    }
+    ASSERT_EQ(program.wait(), 1) << program.err();
+    const Script keys = {"40 000 Down and 40 000 Up", "", "testcard.bmp", fixed_reference, scale, 0};
+    EXPECT_TRUE(same_frame(read_png(folder + "/shot.png").pixels, expected_screen(keys, sample(keys.sample)),
+                           in_fps_overlay))
+        << describe(keys);
 }
 
 // QUILVEN_KERNELS forces a path for the fast kernels; every path this CPU

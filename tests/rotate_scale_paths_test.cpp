@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <string>
@@ -17,6 +18,7 @@
 #include "guarded_buffers.h"
 #include "kernel_path_params.h"
 #include "reference_views.h"
+#include "transform/drawn_texels.h"
 #include "transform/rotate_scale.h"
 
 namespace {
@@ -138,12 +140,14 @@ protected:
     }
 };
 
-TEST_F(RotateScalePaths, PlainComesFirstAndTheChoiceIsTheFastest)
+// The table holds plain first and then every path the CPU's features allow;
+// the run takes the one QUILVEN_KERNELS names, or the fastest.
+TEST_F(RotateScalePaths, TheTableHoldsWhatThisCpuRunsAndTheRunTakesTheChosenPath)
 {
     const auto paths = rotate_scale_paths();
-    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(table_paths(paths), paths_this_cpu_runs());
     EXPECT_EQ(paths.front().fixed, fixed_rotate_scale_plain);
-    EXPECT_EQ(&rotate_scale_path(), &paths.back());
+    EXPECT_EQ(kernel_path_name(rotate_scale_path().path), expected_path_choice());
 }
 
 class RotateScalePathVsPlain : public RotateScalePaths, public testing::WithParamInterface<KernelPath> {};
@@ -167,6 +171,52 @@ TEST_P(RotateScalePathVsPlain, RandomSettingsDrawThePlainBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, RotateScalePathVsPlain, testing::ValuesIn(faster_kernel_paths()),
+                         kernel_path_test_name);
+
+// The precision view reads which texel each pixel shows from the method
+// itself (transform/drawn_texels.h), on the path that draws: on every path,
+// the picture the method draws of a texture is that texture's colour at
+// each texel of the map, and 0 where the map says outside.
+class DrawnTexelsOnEveryPath : public RotateScalePaths, public testing::WithParamInterface<KernelPath> {};
+
+TEST_P(DrawnTexelsOnEveryPath, AreTheTexelsOfThePictureThePathDraws)
+{
+    std::string why;
+    const RotateScalePath *path = path_entry(rotate_scale_paths(), GetParam(), why);
+    if (!path)
+        GTEST_SKIP() << why;
+    std::vector<Setting> settings = edge_settings();
+    for (const Setting s : random_settings(300))
+        settings.push_back(s);
+    std::mt19937 rng(43);
+    for (int i = 0; i < TEXTURE_BYTES; ++i)
+        texture[i] = static_cast<unsigned char>(1 + rng() % 255); // 0 only outside
+    const Frame noise(COMPOSITE_BYTES, 0x5A);
+    auto texels = std::make_unique<DrawnTexels>();
+    auto map = std::make_unique<TexelMap>();
+    for (const Setting s : settings)
+        for (const MethodKernel &method : METHODS) {
+            drawn_texels(path->*method.kernel, s.scale, s.angle, *texels);
+            texel_map(*texels, *map);
+            const Frame picture = drawn(path->*method.kernel, s, noise);
+            int wrong = 0;
+            for (int y = 0; y < VIEW_SIZE; ++y)
+                for (int x = 0; x < VIEW_SIZE; ++x) {
+                    const int32_t texel = (*map)[y * VIEW_SIZE + x];
+                    wrong += picture[y * SCREEN_WIDTH + VIEW_LEFT + x] != (texel == OUTSIDE ? 0 : texture[texel]);
+                }
+            ASSERT_EQ(wrong, 0) << method.name << " on " << kernel_path_name(path->path) << ", " << describe(s);
+        }
+}
+
+std::vector<KernelPath> every_kernel_path()
+{
+    std::vector<KernelPath> paths = faster_kernel_paths();
+    paths.insert(paths.begin(), PATH_PLAIN);
+    return paths;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, DrawnTexelsOnEveryPath, testing::ValuesIn(every_kernel_path()),
                          kernel_path_test_name);
 
 } // namespace

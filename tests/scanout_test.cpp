@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/machine/key_queue.h"
@@ -83,6 +84,65 @@ TEST(Scanout, AFrameIsHandedOverOnlyWhenAskedAndOnlyOnceAnAsk)
     EXPECT_FALSE(display.take_now(screen)) << "no print, nothing new";
 }
 
+// An overlay: the program asks whether a display waits for the frame, and
+// hands its routine and data only then. The frame end after a no hands
+// over nothing, though the display asked meanwhile; the one after a yes
+// hands the frame over with the data, and the display's take runs the
+// routine on the display's thread: a tint per pixel and the words after
+// the title. The frame stays as the program drew it, and a frame without
+// an overlay has none.
+std::atomic<std::thread::id> routine_thread;
+
+std::string mark_pixels(const uint8_t *data, size_t size, uint8_t *tint)
+{
+    routine_thread = std::this_thread::get_id();
+    for (size_t i = 0; i < size; ++i)
+        tint[data[i]] = i % 2 ? TINT_SECOND : TINT_FIRST;
+    return std::to_string(size) + " pixels marked";
+}
+
+TEST(Scanout, AnOverlayGoesWithTheFrameItWasHandedForAndIsMadeOnTheDisplaysThread)
+{
+    Scanout screen;
+    screen.set_mode(vga::MODE_13H);
+    screen.set_title("I fixed point");
+    Display display;
+    ASSERT_TRUE(display.take_now(screen));
+
+    fill_frame(5);
+    EXPECT_FALSE(screen.wants_frame()) << "nobody has asked yet";
+    EXPECT_FALSE(display.take_now(screen)); // asks now, for a frame whose end said no
+    screen.frame_end();
+    EXPECT_FALSE(display.take_now(screen)) << "the frame after a no";
+
+    fill_frame(6);
+    ASSERT_TRUE(screen.wants_frame());
+    static const uint8_t marked[] = {3, 200};
+    screen.hand_overlay(mark_pixels, marked, sizeof marked);
+    screen.frame_end();
+    std::thread monitor([&] { EXPECT_TRUE(display.take_now(screen)); });
+    const std::thread::id monitor_id = monitor.get_id();
+    monitor.join();
+    EXPECT_EQ(routine_thread.load(), monitor_id);
+    EXPECT_EQ(display.copy.frame[3], 6);
+    ASSERT_EQ(display.copy.overlay.tint.size(), static_cast<size_t>(vga::FRAME_BYTES));
+    EXPECT_EQ(std::count(display.copy.overlay.tint.begin(), display.copy.overlay.tint.end(), TINT_NONE),
+              vga::FRAME_BYTES - 2);
+    EXPECT_EQ(display.copy.overlay.tint[3], TINT_FIRST);
+    EXPECT_EQ(display.copy.overlay.tint[200], TINT_SECOND);
+    EXPECT_EQ(display_title(display.copy), "quilven - I fixed point; 2 pixels marked");
+    EXPECT_TRUE(std::all_of(display.copy.frame.begin(), display.copy.frame.end(), [](uint8_t v) { return v == 6; }));
+
+    // The next frame, whose end nobody asked about: as ever, and no overlay.
+    fill_frame(7);
+    EXPECT_FALSE(display.take_now(screen));
+    screen.frame_end();
+    ASSERT_TRUE(display.take_now(screen));
+    EXPECT_EQ(display.copy.frame[0], 7);
+    EXPECT_TRUE(display.copy.overlay.tint.empty());
+    EXPECT_EQ(display_title(display.copy), "quilven - I fixed point");
+}
+
 // The display waits for what it asked for, until its refresh is over.
 TEST(Scanout, TakeWaitsForTheNextFrameEndUntilItsDeadline)
 {
@@ -144,6 +204,8 @@ TEST(Scanout, EveryFrameTakenIsWholeWhileBothThreadsRun)
 
 // A display's thread pushes keys while the program reads them, in order.
 // Standard input is a pipe that stays open, so every key is the pusher's.
+// It types a buffer's worth at a time, once the last has been read, so that
+// none finds the buffer full.
 TEST(KeyQueue, KeysPushedFromAnotherThreadArriveInOrder)
 {
     int pipe_ends[2];
@@ -152,8 +214,11 @@ TEST(KeyQueue, KeysPushedFromAnotherThreadArriveInOrder)
     setenv("QUILVEN_VIDEO", "none", 1);
     constexpr int KEYS = 20000;
     std::thread source([] {
-        for (int i = 0; i < KEYS; ++i)
+        for (int i = 0; i < KEYS; ++i) {
+            while (i % KEY_BUFFER_KEYS == 0 && key_queue_waiting())
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
             key_queue_push(static_cast<unsigned char>(i % 251));
+        }
     });
     int out_of_order = 0;
     for (int i = 0; i < KEYS; ++i)

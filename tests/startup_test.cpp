@@ -28,8 +28,9 @@ const std::string PROGRESS =
 const std::string SAMPLE = std::string(QUILVEN_SOURCE_DIR) + "/samples/astronaut.bmp";
 const std::vector<std::string> HEADLESS = {"QUILVEN_VIDEO=none"};
 // The end of the line that says where to read how to convert a picture.
-const std::string CONVERTING = "the section \"Pictures\" of " + std::string(QUILVEN_SOURCE_DIR) +
-                                "/README.md (or man quilven) says how to make an 8-bit BMP of it\n";
+const std::string CONVERTING =
+    "quilven opens it saved as a PNG, JPEG, GIF, WebP or TIFF, and the section \"Pictures\" of " +
+    std::string(QUILVEN_SOURCE_DIR) + "/README.md (or man quilven) says how to make an 8-bit BMP of it\n";
 
 const std::string HELP =
     "This program requires at least a 486 with an integrated 387 grade FPU\n"
@@ -88,7 +89,7 @@ TEST(Startup, HelpAndVersionAnswerWithoutStartingThePC)
     const RunResult help = run_program({"--help"}, "", unknown_video);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind(TITLE + "Usage: quilven PICTURE.bmp\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind(TITLE + "Usage: quilven PICTURE\n", 0), 0u) << help.out;
     for (const char *text :
          {"--version", "./--help", "\nKeys:\n", " ESC ", " Up, Down ", " Z ", " Alt+Enter ", " F12 ",
           " QUILVEN_VIDEO ", " QUILVEN_SCREENSHOT ", " QUILVEN_SCALE ", " QUILVEN_ASPECT ",
@@ -191,9 +192,10 @@ TEST(Startup, FullRunPrintsEverythingInOrderAndEndsWithOne)
     // with no second at Z's setting, how to measure this machine's rates.
     const std::string closing = m[3];
     EXPECT_NE(closing.find("\n\n" + BENCHMARK_NOTE + "\""), std::string::npos) << closing;
-    EXPECT_TRUE(closing.ends_with("\"\n\nThis machine, this run: no whole second ran at Z's setting with pace off.\n"
-                                  "For this machine's rates, press Z with pace off (P cycles it until the title\n"
-                                  "says \"pace off\") and hold it for two seconds or more before ESC.\n"))
+    EXPECT_TRUE(closing.ends_with("\"\n\nThis machine, this run: no whole second ran at Z's setting with pace off and\n"
+                                  "the precision view off. For this machine's rates, press Z with pace off (P\n"
+                                  "cycles it until the title says \"pace off\") and E off, and hold it for two\n"
+                                  "seconds or more before ESC.\n"))
         << closing;
 }
 
@@ -215,32 +217,11 @@ TEST(Startup, ImageThatIsNotEightBitIsRefused)
     }
 }
 
-// Whatever is not a BMP gets a line that names the file: text, an empty
-// file, a PNG, a JPEG, a GIF, a BM with no header after it. A picture of the
-// formats BMPs are most often mistaken for is named on standard error, by
-// the bytes it starts with.
-TEST(Startup, FileThatIsNoBmpIsNamed)
+// A file that starts as no picture quilven opens gets a line that names the
+// file and what it opens: a text, an empty file, a PNG's signature cut short.
+// One that starts with BM but has no header after it is no BMP.
+TEST(Startup, FileThatIsNoPictureIsNamed)
 {
-    std::vector<std::pair<std::string, std::string>> cases; // path, standard error
-    for (const auto &[format, start] : {std::pair<std::string, std::string>{"PNG", "\\x89PNG"},
-                                        {"JPEG", "\\xFF\\xD8\\xFF"}}) {
-        const std::string path = temp_path("picture." + format);
-        ASSERT_EQ(run_command({"/usr/bin/python3", "-c",
-                               "import sys; from PIL import Image; Image.new('RGB' if sys.argv[2] == 'JPEG' else 'P', "
-                               "(8, 8)).save(sys.argv[1], sys.argv[2])",
-                               path, format},
-                              "")
-                      .status,
-                  0);
-        cases.push_back({path, "quilven: " + path + " starts with " + start + ", as a " + format +
-                                   " picture does; " + CONVERTING});
-    }
-    for (const char version : {'7', '9'}) { // a 1 x 1 GIF's screen descriptor and trailer
-        const std::string gif = temp_path(std::string("picture8") + version + ".gif");
-        write_bytes(gif, {'G', 'I', 'F', '8', static_cast<uint8_t>(version), 'a', 1, 0, 1, 0, 0, 0, 0, ';'});
-        cases.push_back({gif, "quilven: " + gif + " starts with GIF8" + version + "a, as a GIF picture does; " +
-                                  CONVERTING});
-    }
     const std::string empty = temp_path("empty.bmp");
     write_bytes(empty, {});
     BmpFields cut;
@@ -253,14 +234,19 @@ TEST(Startup, FileThatIsNoBmpIsNamed)
     write_bytes(eight, small_header);
     const std::string png_cut = temp_path("cut.png"); // too short for the whole PNG signature
     write_bytes(png_cut, {0x89, 'P', 'N', 'G'});
-    for (const std::string &path : {std::string(QUILVEN_SOURCE_DIR) + "/README.md", empty, stub, eight, png_cut})
-        cases.push_back({path, ""});
-    for (const auto &[path, err] : cases) {
+    const std::string no_picture = " is not a picture quilven opens (BMP, PNG, JPEG, GIF, WebP or TIFF).\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(QUILVEN_SOURCE_DIR) + "/README.md", no_picture},
+        {empty, no_picture},
+        {png_cut, no_picture},
+        {stub, " is not a BMP picture.\n"},
+        {eight, " is not a BMP picture.\n"},
+    };
+    for (const auto &[path, message] : cases) {
         const RunResult r = run_program({path}, "", HEADLESS);
         EXPECT_EQ(r.status, 2) << path;
-        EXPECT_EQ(r.out, BANNER + PROGRESS + "Load image [" + path + "].\nThe file " + path +
-                             " is not a BMP picture.\n");
-        EXPECT_EQ(r.err, err);
+        EXPECT_EQ(r.out, BANNER + PROGRESS + "Load image [" + path + "].\nThe file " + path + message);
+        EXPECT_EQ(r.err, "");
     }
 }
 
@@ -390,7 +376,10 @@ TEST(Startup, StandardOutputThatTakesNothingIsSaidAndFails)
         {{"--version"}, ">/dev/full", regex_escape(FULL), 2},
         {{SAMPLE}, ">/dev/full", regex_escape(FULL), 2},
         {{missing}, ">/dev/full", regex_escape("The file " + missing + " does not exist.\n" + FULL), 2},
-        {{}, ">/dev/full", regex_escape("Use: QUILVEN 'filename.bmp'\n" + FULL), 2},
+        {{}, ">/dev/full",
+         regex_escape("quilven: to see it run, try: quilven " + SAMPLE + " (quilven --help lists the keys)\n" +
+                      "Use: QUILVEN 'filename.bmp'\n" + FULL),
+         2},
         {{deep}, ">/dev/full",
          regex_escape("quilven: " + deep + " has 24 bits per pixel; " + CONVERTING +
                       "The bitmap must be 8-bit (256 color).\n" + FULL),

@@ -1,6 +1,7 @@
 // The shared test helpers checked against the file formats and against
-// independent readers and writers (Pillow), and the bundled samples checked
-// for the one BMP layout the program reads.
+// independent readers and writers (Pillow), the tests' terminal against
+// bytes written out by hand, and the bundled samples checked for the one BMP
+// layout the program reads.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -20,9 +21,11 @@
 #include "bmp_writer.h"
 #include "captured_stdout.h"
 #include "common/buffers.h"
+#include "guarded_buffers.h"
 #include "png_reader.h"
 #include "reference_filters.h"
 #include "run_program.h"
+#include "terminal_screen.h"
 #include "test_card.h"
 
 namespace {
@@ -334,6 +337,26 @@ TEST(CapturedStdout, PutsBackTheStreamItReplacedEvenAfterAThrow)
     EXPECT_EQ(outer, "pending between after");
 }
 
+// A stray write one byte outside either buffer shows: before composite in
+// its slack, found and named by frame row and column, and every other one
+// faulting on a fence.
+TEST(GuardedBuffers, AWriteOneByteOutsideIsFoundOrFaults)
+{
+    use_guarded_buffers();
+    EXPECT_EQ(writes_before_composite(), "");
+    composite[-1] ^= 1;
+    EXPECT_EQ(writes_before_composite(), "1 byte before composite (frame row -1, column 319)");
+    EXPECT_EQ(writes_before_composite(), "") << "the pattern is put back";
+    composite[-2] ^= 1;
+    composite[VIEW_LEFT - SCREEN_WIDTH] ^= 1;
+    EXPECT_EQ(writes_before_composite(), "260 bytes before composite (frame row -1, column 60)");
+    composite[0] = composite[COMPOSITE_BYTES - 1] = texture[0] = texture[TEXTURE_BYTES - 1] = 1;
+    EXPECT_EQ(writes_before_composite(), "");
+    EXPECT_DEATH(composite[COMPOSITE_BYTES] = 1, "");
+    EXPECT_DEATH(texture[-1] = 1, "");
+    EXPECT_DEATH(texture[TEXTURE_BYTES] = 1, "");
+}
+
 // Sum of absolute differences, not squares: entries 5 and 7 tie for (10, 10,
 // 10) and the lower one wins; a later entry strictly nearer still wins.
 TEST(ReferenceNearest, SumsAbsoluteDifferencesAndTakesTheFirstOfEquals)
@@ -448,6 +471,119 @@ TEST(TestCard, ZonePlateFollowsItsClosedForm)
     };
     for (const auto &c : cases)
         EXPECT_EQ(at(c.x, c.y), c.index) << c.x << "," << c.y;
+}
+
+// ---- The tests' terminal, on bytes written out by hand ----------------------
+
+// Colours as 24-bit values and as the 256-colour palette's cube, greys and
+// xterm's system colours; SGR 0 and 49 give the terminal's own back.
+TEST(TerminalScreen, CellsTakeTheColoursTheirSgrNames)
+{
+    TerminalScreen screen(6, 3);
+    screen.feed("\033[38;2;1;2;3m\033[48;5;196mA\033[38;5;67;48;5;244mB\033[0mC");
+    EXPECT_EQ(screen.cell(0, 0), (ScreenCell{U'A', 0x010203, 0xFF0000}));
+    EXPECT_EQ(screen.cell(1, 0), (ScreenCell{U'B', 0x5F87AF, 0x808080}));
+    EXPECT_EQ(screen.cell(2, 0), (ScreenCell{U'C', DEFAULT_COLOUR, DEFAULT_COLOUR}));
+    EXPECT_EQ(screen.text(0), "ABC");
+    screen.feed("\033[2;5H\033[31;42mD\033[49mE");
+    EXPECT_EQ(screen.cell(4, 1), (ScreenCell{U'D', 0xCD0000, 0x00CD00}));
+    EXPECT_EQ(screen.cell(5, 1), (ScreenCell{U'E', 0xCD0000, DEFAULT_COLOUR}));
+    EXPECT_EQ(screen.cursor_col(), 5);
+    EXPECT_EQ(screen.cursor_row(), 1);
+}
+
+// Upper half, lower half, full block and a space in UTF-8, two pixels a
+// cell: the symbol's part in the foreground, the rest in the background.
+TEST(TerminalScreen, HalfBlocksAreTwoPixelsACell)
+{
+    TerminalScreen screen(4, 2);
+    screen.feed(
+        "\033[2;1H"
+        "\033[38;2;255;0;0;48;2;0;0;255m\xE2\x96\x80"
+        "\033[38;5;46;49m\xE2\x96\x84"
+        "\033[38;5;231m\xE2\x96\x88"
+        "\033[48;2;16;32;48m ");
+    EXPECT_EQ(screen.cell(0, 1).ch, U'\u2580');
+    const std::vector<int32_t> pixels = screen.half_block_pixels();
+    ASSERT_EQ(pixels.size(), 4u * 4u);
+    const std::vector<int32_t> top(pixels.begin() + 8, pixels.begin() + 12);
+    const std::vector<int32_t> bottom(pixels.begin() + 12, pixels.end());
+    EXPECT_EQ(top, (std::vector<int32_t>{0xFF0000, DEFAULT_COLOUR, 0xFFFFFF, 0x102030}));
+    EXPECT_EQ(bottom, (std::vector<int32_t>{0x0000FF, 0x00FF00, 0xFFFFFF, 0x102030}));
+    EXPECT_EQ(std::count(pixels.begin(), pixels.begin() + 8, DEFAULT_COLOUR), 8) << "the first row is blank";
+}
+
+// Two colours in percent (50 % of 255 rounds to 128), three columns and two
+// bands, placed at the cursor's cell (column 1 of cells 2 x 6 pixels); a
+// later sixel's clear bits leave the pixels as they were (background 1).
+TEST(TerminalScreen, SixelPaintsItsColumnsAtTheCursor)
+{
+    const std::string sixel =
+        "\033[1;2H\033P0;1;0q\"1;1;3;10#1;2;100;0;0#2;2;0;50;100"
+        "#1~!2?$#2?!2~-#1NN\033\\";
+    const auto expected = [](int x, int y) -> int32_t {
+        if ((x == 2 && y < 10) || (x == 3 && y >= 6 && y < 10))
+            return 0xFF0000;
+        if ((x == 3 || x == 4) && y < 6)
+            return 0x0080FF;
+        return DEFAULT_COLOUR;
+    };
+    // Whole, and a byte at a time, as a slow link brings it.
+    for (const bool bytewise : {false, true}) {
+        SCOPED_TRACE(bytewise ? "a byte at a time" : "whole");
+        TerminalScreen fed(4, 2, 2, 6);
+        if (bytewise)
+            for (const char c : sixel)
+                fed.feed(std::string(1, c));
+        else
+            fed.feed(sixel);
+        ASSERT_EQ(fed.image_pixels().size(), 8u * 12u);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(fed.image_pixels()[y * 8 + x], expected(x, y)) << "pixel " << x << ", " << y;
+    }
+    TerminalScreen screen(4, 2, 2, 6);
+    screen.feed(sixel + "\033[1;2H\033P0;1;0q#5;2;0;100;0#5?~\033\\");
+    for (int y = 0; y < 12; ++y) {
+        EXPECT_EQ(screen.image_pixels()[y * 8 + 2], expected(2, y)) << "row " << y;
+        EXPECT_EQ(screen.image_pixels()[y * 8 + 3], y < 6 ? 0x00FF00 : expected(3, y)) << "row " << y;
+    }
+}
+
+// Two RGB pixels, FF 00 00 and 00 80 FF: in base64 at once, and deflated
+// (o=z) as a zlib stream of one stored block (78 01, 01 06 00 F9 FF, the
+// six bytes, their Adler-32 07 FF 02 7F) in three chunks of 8 characters.
+TEST(TerminalScreen, KittyImagesAreDecodedFromTheirChunks)
+{
+    const std::string pixels("\xFF\x00\x00\x00\x80\xFF", 6);
+    const std::string bytes =
+        "\033_Ga=T,f=24,s=2,v=1,c=1,r=1;/wAAAID/\033\\"
+        "\033[2;3H"
+        "\033_Ga=T,f=24,o=z,s=2,v=1,i=1,p=1,q=2,C=1,c=3,r=1,m=1;eAEBBgD5\033\\"
+        "\033_Gm=1;//8AAACA\033\\"
+        "\033_Gm=0;/wf/An8=\033\\";
+    for (const bool bytewise : {false, true}) {
+        SCOPED_TRACE(bytewise ? "a byte at a time" : "whole");
+        TerminalScreen screen(6, 3);
+        if (bytewise)
+            for (const char c : bytes)
+                screen.feed(std::string(1, c));
+        else
+            screen.feed(bytes);
+        ASSERT_EQ(screen.kitty_images().size(), 2u);
+        const KittyImage &plain = screen.kitty_images()[0], &deflated = screen.kitty_images()[1];
+        EXPECT_EQ(plain.payload, pixels);
+        EXPECT_EQ(
+            std::vector<int>({plain.format, plain.w, plain.h, plain.col, plain.row, plain.cols, plain.rows}),
+            std::vector<int>({24, 2, 1, 0, 0, 1, 1}));
+        EXPECT_EQ(plain.sent, 8u);
+        EXPECT_EQ(deflated.payload, pixels);
+        EXPECT_EQ(std::vector<int>({deflated.format, deflated.w, deflated.h, deflated.col, deflated.row,
+                                    deflated.cols, deflated.rows}),
+                  std::vector<int>({24, 2, 1, 2, 1, 3, 1}));
+        EXPECT_EQ(deflated.sent, 24u);
+        EXPECT_EQ(screen.text(0), "") << "an image is no text";
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <climits>
 #include <functional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -156,14 +157,79 @@ void spin_a_while(PtySession &s)
     s.read_for(1000);
 }
 
-// After Z, Z and a while, the last picture the terminal got is the one the
-// screenshot keeps: every cell two pixels, exactly the screenshot's colours.
-// A spinning picture changes every frame of the loop's thousands a second;
-// the terminal gets at most 30 of them a second.
-TEST(TerminalDisplay, DecodedPictureIsTheScreenshot)
+// The colours the symbols take: the picture's own in 24-bit colour, or of
+// the 256-colour palette's cube and grey ramp one nearest to the
+// screenshot's (by the sum of squared differences).
+enum class ColourRule { OWN, NEAREST_IN_PALETTE };
+
+struct ColourCase {
+    const char *name;
+    PtySize size;
+    std::vector<std::string> env;
+    bool answers_sgr; // the terminal gives back the direct colour it was set to (DECRQSS)
+    bool asked;       // so the program asks it whether it takes 24-bit colour
+    ColourRule rule;
+};
+
+void PrintTo(const ColourCase &c, std::ostream *os) { *os << c.name; }
+
+const std::vector<std::string> NO_COLORTERM = {"QUILVEN_ASPECT=off", "COLORTERM=", "TERM=xterm-256color"};
+
+// With COLORTERM, 24-bit colour; without, a terminal that answers the
+// question as one with 24-bit colour does gets it all the same, and one
+// that does not answer gets the palette, and no 24-bit colour at all.
+const ColourCase COLOUR_CASES[] = {
+    {"Colorterm", {324, 104}, {"QUILVEN_ASPECT=off"}, false, false, ColourRule::OWN},
+    {"TerminalThatTakesDirectColour", {320, 101}, NO_COLORTERM, true, true, ColourRule::OWN},
+    {"TerminalThatDoesNotAnswer", {320, 101}, NO_COLORTERM, false, true, ColourRule::NEAREST_IN_PALETTE},
+};
+
+testing::AssertionResult nearest_in_palette(const Picture &shown, const Picture &expected)
 {
-    const std::string shot = temp_path("decoded.png");
-    PtySession s(display_start(shot, {324, 104}, {"QUILVEN_ASPECT=off"}));
+    if (shown.rgb.size() != expected.rgb.size())
+        return testing::AssertionFailure() << "picture of " << shown.w << " x " << shown.h << ", expected "
+                                           << expected.w << " x " << expected.h;
+    std::vector<int32_t> palette; // the cube, then the grey ramp, as xterm has them
+    const int levels[6] = {0, 95, 135, 175, 215, 255};
+    for (int n = 0; n < 216; ++n)
+        palette.push_back(levels[n / 36] << 16 | levels[n / 6 % 6] << 8 | levels[n % 6]);
+    for (int n = 0; n < 24; ++n)
+        palette.push_back((8 + 10 * n) * 0x010101);
+    const auto distance = [](int32_t a, int32_t b) {
+        int sum = 0;
+        for (int shift : {16, 8, 0}) {
+            const int d = (a >> shift & 0xFF) - (b >> shift & 0xFF);
+            sum += d * d;
+        }
+        return sum;
+    };
+    int wrong = 0;
+    for (size_t i = 0; i < expected.rgb.size(); ++i) {
+        int nearest = INT32_MAX;
+        for (int32_t entry : palette)
+            nearest = std::min(nearest, distance(entry, expected.rgb[i]));
+        const bool in_palette = std::find(palette.begin(), palette.end(), shown.rgb[i]) != palette.end();
+        if (!in_palette || distance(shown.rgb[i], expected.rgb[i]) != nearest)
+            ++wrong;
+    }
+    if (wrong > 0)
+        return testing::AssertionFailure() << wrong << " pixels are not the palette's nearest colour";
+    return testing::AssertionSuccess();
+}
+
+class TerminalColours : public testing::TestWithParam<ColourCase> {};
+
+// After Z, Z and a while, the last picture the terminal got is the one the
+// screenshot keeps, every cell two pixels, in the colours the case's rule
+// gives. A spinning picture changes every frame of the loop's thousands a
+// second; the terminal gets at most 30 of them a second.
+TEST_P(TerminalColours, DecodedPictureIsTheScreenshot)
+{
+    const ColourCase &c = GetParam();
+    const std::string shot = temp_path(std::string(c.name) + ".png");
+    PtyStart start = display_start(shot, c.size, c.env);
+    start.answers_sgr = c.answers_sgr;
+    PtySession s(start);
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(start_picture(s)) << s.output;
     spin_a_while(s);
@@ -173,17 +239,29 @@ TEST(TerminalDisplay, DecodedPictureIsTheScreenshot)
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
 
-    const Decoded d(s.output, 324, 104);
+    EXPECT_EQ(s.output.find("\033P$qm\033\\") != std::string::npos, c.asked) << "the colour question";
+    const Decoded d(s.output, c.size.cols, c.size.rows);
     EXPECT_GT(d.screen.frames(), 5);
     // and the last one, drawn as the picture's screen is left
     EXPECT_LE(d.screen.frames(), 30 * run.count() + 3) << "frames in " << run.count() << " s";
-    EXPECT_TRUE(same_picture(d.last, screenshot(shot)));
+    if (c.rule == ColourRule::OWN) {
+        EXPECT_TRUE(same_picture(d.last, screenshot(shot)));
+    } else {
+        EXPECT_TRUE(nearest_in_palette(d.last, screenshot(shot)));
+        const std::string picture = s.output.substr(s.output.find(ENTER_PICTURE));
+        EXPECT_EQ(picture.find("8;2;"), std::string::npos) << "a direct colour";
+    }
     EXPECT_FALSE(d.screen.alternate());
     EXPECT_TRUE(d.screen.cursor_visible());
     EXPECT_NE(s.output.find("Psst. Testing out", s.output.rfind(LEAVE_PICTURE)), std::string::npos)
         << "the closing text is printed on the main screen";
     EXPECT_TRUE(same_modes(s.modes(), s.modes_before()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Colours, TerminalColours, testing::ValuesIn(COLOUR_CASES),
+                         [](const testing::TestParamInfo<ColourCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // A still picture costs only the cells that change (the frame rate, once a
 // second), and Alt+Enter, which a terminal sends as ESC and Enter at once,
@@ -213,70 +291,6 @@ TEST(TerminalDisplay, StillPictureSendsOnlyWhatChangesAndAltEnterGoesOn)
     const int status = s.wait_exit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_TRUE(same_picture(Decoded(s.output, 320, 101).last, screenshot(shot)));
-}
-
-// Without 24-bit colour the symbols take the 256-colour palette: every
-// pixel's colour is, of the palette's cube and grey ramp, one nearest to the
-// screenshot's (by the sum of squared differences), and no 24-bit colour is
-// sent.
-TEST(TerminalDisplay, WithoutDirectColourThePaletteHasTheNearestColours)
-{
-    const std::string shot = temp_path("palette.png");
-    PtySession s(
-        display_start(shot, {320, 101}, {"QUILVEN_ASPECT=off", "COLORTERM=", "TERM=xterm-256color"}));
-    ASSERT_TRUE(start_picture(s)) << s.output;
-    spin_a_while(s);
-    s.type("\033");
-    const int status = s.wait_exit();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    // Asked whether it takes 24-bit colour, this terminal did not answer.
-    EXPECT_NE(s.output.find("\033P$qm\033\\"), std::string::npos);
-    const std::string picture = s.output.substr(s.output.find(ENTER_PICTURE));
-    EXPECT_EQ(picture.find("8;2;"), std::string::npos) << "a direct colour";
-
-    const Picture shown = Decoded(s.output, 320, 101).last, expected = screenshot(shot);
-    ASSERT_EQ(shown.rgb.size(), expected.rgb.size());
-    std::vector<int32_t> palette; // the cube, then the grey ramp, as xterm has them
-    const int levels[6] = {0, 95, 135, 175, 215, 255};
-    for (int n = 0; n < 216; ++n)
-        palette.push_back(levels[n / 36] << 16 | levels[n / 6 % 6] << 8 | levels[n % 6]);
-    for (int n = 0; n < 24; ++n)
-        palette.push_back((8 + 10 * n) * 0x010101);
-    const auto distance = [](int32_t a, int32_t b) {
-        int sum = 0;
-        for (int shift : {16, 8, 0}) {
-            const int d = (a >> shift & 0xFF) - (b >> shift & 0xFF);
-            sum += d * d;
-        }
-        return sum;
-    };
-    int wrong = 0;
-    for (size_t i = 0; i < expected.rgb.size(); ++i) {
-        int nearest = INT32_MAX;
-        for (int32_t entry : palette)
-            nearest = std::min(nearest, distance(entry, expected.rgb[i]));
-        const bool in_palette = std::find(palette.begin(), palette.end(), shown.rgb[i]) != palette.end();
-        if (!in_palette || distance(shown.rgb[i], expected.rgb[i]) != nearest)
-            ++wrong;
-    }
-    EXPECT_EQ(wrong, 0);
-}
-
-// Without COLORTERM, a terminal that gives back the direct colour it was
-// set to (DECRQSS), as one with 24-bit colour does, gets the picture's own
-// colours.
-TEST(TerminalDisplay, WithoutColortermATerminalThatTakesDirectColourGetsIt)
-{
-    const std::string shot = temp_path("asked.png");
-    PtyStart start = display_start(shot, {320, 101}, {"QUILVEN_ASPECT=off", "COLORTERM=", "TERM=xterm-256color"});
-    start.answers_sgr = true;
-    PtySession s(start);
-    ASSERT_TRUE(start_picture(s)) << s.output;
-    spin_a_while(s);
-    s.type("\033");
-    const int status = s.wait_exit();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_TRUE(same_picture(Decoded(s.output, 320, 101).last, screenshot(shot)));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host/key_card.h"
+#include "platform/machine/key_queue.h"
 #include "platform/services/keyboard.h"
 #include "platform/host/stdin/stdin_keys.h"
 
@@ -129,10 +130,13 @@ TEST(TerminalKeys, AnswersAreKeptOnlyWhileAQuestionWaits)
     std::string flood;
     for (int i = 0; i < 2000; ++i)
         flood += answer + report + command + "k";
+    // Of the 2000 k's, those the key buffer holds: the rest are dropped, as
+    // the PC drops keys typed into a full buffer.
+    const std::vector<int> kept_keys(KEY_BUFFER_KEYS, 'k');
     TerminalInput input{flood};
     translate_terminal_keys(input, false);
     EXPECT_TRUE(input.replies.kept().empty()); // nothing asked yet
-    EXPECT_EQ(drain(), std::vector<int>(2000, 'k'));
+    EXPECT_EQ(drain(), kept_keys);
 
     input.replies.expect();
     input.pending = answer + flood;
@@ -146,7 +150,7 @@ TEST(TerminalKeys, AnswersAreKeptOnlyWhileAQuestionWaits)
     input.pending = flood; // after the answers were taken
     translate_terminal_keys(input, false);
     EXPECT_TRUE(input.replies.kept().empty());
-    EXPECT_EQ(drain(), std::vector<int>(2000, 'k'));
+    EXPECT_EQ(drain(), kept_keys);
 }
 
 // A sequence that goes on far beyond any key's, arriving 64 bytes at a time

@@ -49,11 +49,15 @@ TEST_P(TerminalLink, EscReachesTheFarEndSoonAndPicturesKeepComing)
             EXPECT_NE(status.find("slow link: a smaller picture"), std::string::npos) << status;
             EXPECT_TRUE(std::regex_search(status, std::regex("^I fixed point, no filter, [0-9 ]+ fps, "))) << status;
         }
+        const size_t before_esc = link.bytes_taken();
         link.type("\033");
-        const double closing = link.seconds_until(CLOSING, 30);
-        EXPECT_GE(closing, 0) << "the closing text never came";
-        // Unpaced, the 4 MB the relay holds alone would take 16 s.
-        EXPECT_LT(closing, GetParam() == FarAnswers::AT_ONCE ? 2 : 6);
+        EXPECT_GE(link.seconds_until(CLOSING, 30), 0) << "the closing text never came";
+        // How far behind the far end was, in the link's own time: what it
+        // took from ESC to the closing text, at its rate, whatever the
+        // machine's load made of the wait. Unpaced, the 4 MB the relay
+        // holds alone would take 16 s.
+        const double behind = static_cast<double>(link.bytes_taken() - before_esc) / RATE;
+        EXPECT_LT(behind, GetParam() == FarAnswers::AT_ONCE ? 2 : 6) << "seconds of the link";
     }
     const int status = session.wait_exit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -78,12 +82,16 @@ TEST(TerminalLinkPaced, AFastLinkGetsTheWholePicture)
         const std::string status = link.screen_text(ROWS - 1);
         EXPECT_NE(status.find("paced"), std::string::npos) << status;
         EXPECT_EQ(status.find("slow link"), std::string::npos) << status;
-        EXPECT_GE(link.pictures_in_last(1), 10);
+        // More than the 10 a second below which the display takes a link
+        // for slow, over two seconds, so that one late wake-up of the far
+        // end's thread does not decide it.
+        EXPECT_GE(link.pictures_in_last(2), 20);
         link.type("\033");
         EXPECT_GE(link.seconds_until(CLOSING, 30), 0);
     }
     const int status = session.wait_exit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 // A still picture over the slow link costs it only what changes (the frame

@@ -8,9 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 
+#include "process_memory.h"
 #include "pty_session.h"
 
 namespace {
@@ -63,15 +63,6 @@ TEST(TerminalSession, PromptWaitsWithoutBurningACore)
     EXPECT_EQ(s.wait_exit(), 1 << 8); // exit status 1
 }
 
-long rss_kb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmRSS:"))
-            return std::stol(line.substr(6));
-    return -1;
-}
-
 // Input shaped like the terminal's answers (device attributes, window
 // reports, application program commands), typed or pasted while no
 // question waits: none of it is kept, and none of it is a key.
@@ -81,13 +72,13 @@ TEST(TerminalSession, AnswerShapedInputIsNotKept)
     ASSERT_TRUE(s.wait_for(PROMPT)) << s.output;
     s.type("x");
     usleep(500 * 1000);
-    const long before = rss_kb(s.program());
+    const long before = resident_kb(s.program());
     std::string flood;
     while (flood.size() < 16u << 20)
         flood += "\033[?62;4;22c\033[8;24;80t\033_Gi=31;OK\033\\";
     s.type(flood);
     usleep(500 * 1000);
-    const long after = rss_kb(s.program());
+    const long after = resident_kb(s.program());
     EXPECT_LT(after - before, 4 * 1024) << before << " kB before, " << after << " kB after";
     s.type("\033");
     ASSERT_TRUE(s.wait_for(CLOSING)) << s.output.substr(0, 2000);

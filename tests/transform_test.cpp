@@ -155,7 +155,8 @@ const Method METHODS[] = {
 unsigned char marker(int i) { return static_cast<unsigned char>(i * 37 + 11); }
 
 // Runs the method on a frame full of markers; everything outside the view
-// window must keep its marker. Returns the window.
+// window must keep its marker, and the slack before composite its pattern.
+// Returns the window.
 Window draw(void (*method)(float, float), Setting s)
 {
     for (int i = 0; i < COMPOSITE_BYTES; ++i)
@@ -172,6 +173,7 @@ Window draw(void (*method)(float, float), Setting s)
                 ++changed;
         }
     EXPECT_EQ(changed, 0) << "bytes changed outside the view window";
+    EXPECT_EQ(writes_before_composite(), "") << "a write landed before composite";
     return w;
 }
 

@@ -68,6 +68,7 @@ const KeyCase KEY_CASES[] = {
          v.spin = -0.10000000149011612f;
          v.angle = 1.5707950592041016f;
      })},
+    {'E', false, with([](ViewState &v) { v.precision = true; })}, // the precision view, beside the table
     {27, false, start()},
     {8, false, start()},   // Backspace is not a command
     {'z', false, start()}, // the loop upper-cases before the table
@@ -94,7 +95,23 @@ TEST(ViewState, KeyTables)
         EXPECT_EQ(v.method, c.expected.method);
         EXPECT_EQ(v.filter, c.expected.filter);
         EXPECT_EQ(v.grayscale, c.expected.grayscale);
+        EXPECT_EQ(v.precision, c.expected.precision);
     }
+}
+
+// E turns the precision view on and off again, and it shows among the keys
+// in force; nothing a frame draws changes.
+TEST(ViewState, ETurnsThePrecisionViewOnAndOff)
+{
+    ViewState v = start();
+    EXPECT_FALSE(v.precision);
+    EXPECT_EQ(keys_in_force(v), "I G N");
+    apply_key(v, 'E');
+    EXPECT_TRUE(v.precision);
+    EXPECT_EQ(keys_in_force(v), "I G N E");
+    apply_key(v, 'E');
+    EXPECT_FALSE(v.precision);
+    EXPECT_EQ(keys_in_force(v), "I G N");
 }
 
 // The sum is formed in double; the upper wrap tests that unrounded sum, the

@@ -2,7 +2,8 @@
 // events from xdotool, the pictures read back from the server): after Z and
 // P the picture turns one frame a refresh, so pictures 50 ms apart are the
 // fixed method's pictures a few frames apart, always forward; after P again
-// and F it crawls at the 486's 7 frames a second. The suite times what the
+// and F it crawls at the 486's 7 frames a second. Paced to the display,
+// the loop leaves the processor idle between frames. The suite times what the
 // user sees, so it runs alone (RUN_SERIAL), with room for a busy machine.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include "driver/view_commands.h"
 #include "live_program.h"
 #include "overlay_digits.h"
+#include "proc_stat.h"
 #include "reference_views.h"
 #include "temp_files.h"
 #include "window_card.h"
@@ -145,31 +147,66 @@ TEST(WindowPace, TheDisplayPaceTurnsThePictureSmoothlyAndThe486PaceCrawls)
         title_with(x, window, {"quilven - I fixed point, no filter, ", "paced to the display"});
     EXPECT_TRUE(counting_afresh(display_title) || (title_rate(display_title) >= 35 && title_rate(display_title) <= 90))
         << display_title;
+    // The captures start once a count at the display's pace is in: the
+    // window shows paced pictures by then.
+    title_with(x, window, {" fps, paced to the display"});
     std::vector<int> frames;
-    for (const ScreenCapture &screen : x.captures(window, whole, CAPTURES, APART)) {
+    std::vector<double> times; // seconds from the first capture's answer
+    const std::vector<ScreenCapture> screens = x.captures(window, whole, CAPTURES, APART);
+    for (const ScreenCapture &screen : screens) {
         const std::optional<PngImage> frame = frame_shown(screen, picture);
         ASSERT_TRUE(frame) << "capture " << frames.size() << " shows colours that are not the card's";
         frames.push_back(frame_after_z(*frame, card.pixels, frames.empty() ? 0 : frames.back()));
         ASSERT_NE(frames.back(), -1) << "capture " << frames.size() - 1
                                      << " is none of the fixed method's pictures of the " << FRAMES_TOLD_APART
                                      << " frames after Z, from the one before on";
+        times.push_back(std::chrono::duration<double>(screen.taken - screens.front().taken).count());
     }
     std::string seen;
-    for (const int n : frames)
-        seen.append(" ").append(std::to_string(n));
-    SCOPED_TRACE("frames after Z in the captures:" + seen);
-    std::printf("display pace, frames after Z 50 ms apart:%s\n", seen.c_str());
-    for (size_t i = 1; i < frames.size(); ++i) {
-        EXPECT_GE(frames[i] - frames[i - 1], 1) << "capture " << i;
-        EXPECT_LE(frames[i] - frames[i - 1], 8) << "capture " << i;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        char at[48];
+        std::snprintf(at, sizeof at, " %d@%.0fms", frames[i], times[i] * 1000);
+        seen += at;
     }
-    const double mean = static_cast<double>(frames.back() - frames.front()) / (CAPTURES - 1);
-    EXPECT_GE(mean, 2.5); // 3.5 frames in 50 ms at 70 a second
-    EXPECT_LE(mean, 5.0);
+    SCOPED_TRACE("frames after Z in the captures, at:" + seen);
+    std::printf("display pace, frames after Z at each capture:%s\n", seen.c_str());
+    // Each capture, at least 50 ms after the one before, shows a newer
+    // frame, and no more of them than 90 a second gives in that time (a
+    // reader the machine stalled sees a longer gap, never a faster pace).
+    for (size_t i = 1; i < frames.size(); ++i) {
+        const double gap = times[i] - times[i - 1];
+        EXPECT_GE(frames[i] - frames[i - 1], 1) << "capture " << i;
+        EXPECT_LE(frames[i] - frames[i - 1], 90 * gap + 2) << "capture " << i << ", " << gap << " s after the one before";
+    }
+    const double rate = (frames.back() - frames.front()) / times.back(); // 70 a second
+    EXPECT_GE(rate, 50);
+    EXPECT_LE(rate, 100);
     // A second counted wholly at the display's pace, the captures' second.
     const std::string paced_title = title_with(x, window, {"paced to the display"});
     EXPECT_GE(title_rate(paced_title), 35) << paced_title;
     EXPECT_LE(title_rate(paced_title), 90) << paced_title;
+
+    // Waiting for the retrace the loop rests, with the window refreshing and
+    // with its X server frozen, when the retraces go on by the clock: the
+    // loop's own thread (the main one) uses at most 0.3 s of processor time
+    // a second over 3 s (about 0.03 here; spinning on the status register
+    // took a whole core), room for a loaded 2-core machine. The window's
+    // drawing is another thread's.
+    const double refreshing = cpu_share(program.pid(), 3.0, program.pid());
+    x.freeze();
+    const double frozen = cpu_share(program.pid(), 3.0, program.pid());
+    x.thaw();
+    std::printf("display pace, the loop's thread: %.3f s of processor time a second, %.3f frozen\n",
+                refreshing, frozen);
+    EXPECT_GE(refreshing, 0);
+    EXPECT_LE(refreshing, 0.3);
+    EXPECT_GE(frozen, 0);
+    EXPECT_LE(frozen, 0.3);
+    // Once the server is back, the loop keeps to its refresh.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    const std::string thawed_title = title_with(x, window, {"paced to the display"});
+    EXPECT_GE(title_rate(thawed_title), 35) << thawed_title;
+    EXPECT_LE(title_rate(thawed_title), 90) << thawed_title;
 
     // P again and F: the 486's pace for the floating-point method, ~7 a
     // second, in the title and in the overlay, from a second counted wholly

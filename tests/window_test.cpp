@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,8 +27,10 @@
 #include "platform/host/console_font.h"
 #include "live_program.h"
 #include "png_reader.h"
+#include "pty_session.h"
 #include "run_program.h"
 #include "temp_files.h"
+#include "weston.h"
 #include "window_card.h"
 #include "x_server.h"
 
@@ -76,6 +79,20 @@ std::optional<std::array<uint8_t, 3>> known_colour(int col, int row)
     return k < 0 ? std::nullopt : std::optional(card_colour(k));
 }
 
+// The whole frame on the screen as the program's own picture (saved) has
+// it: the blend strip, the label and the empty panel included.
+void expect_frame_as_saved(const ScreenCapture &screen, const Picture &p, const PngImage &saved)
+{
+    EXPECT_EQ(mismatches(screen, p,
+                         [&](int col, int row) -> std::optional<std::array<uint8_t, 3>> {
+                             if (fps_figure(col, row))
+                                 return std::nullopt;
+                             return saved.palette[saved.pixels[row * 320 + col]];
+                         }),
+              0)
+        << "frame pixels the screen shows otherwise than the screenshot";
+}
+
 // Captures the screen until the still picture after Y is on it, so that a
 // slow machine (or a window that presents seldom) only takes longer.
 ScreenCapture capture_still_picture(const XServer &x, const Picture &p)
@@ -92,21 +109,6 @@ ScreenCapture capture_still_picture(const XServer &x, const Picture &p)
     }
 }
 
-// A PNG the program writes may exist a moment before it is complete.
-PngImage wait_for_png(const std::string &path)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
-    for (;;) {
-        try {
-            return read_png(path);
-        } catch (const std::runtime_error &) {
-            if (Clock::now() > deadline)
-                throw;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
-
 void expect_known_pixels(const PngImage &png, const std::string &what)
 {
     ASSERT_EQ(png.width, 320) << what;
@@ -120,6 +122,29 @@ void expect_known_pixels(const PngImage &png, const std::string &what)
     EXPECT_EQ(bad, 0) << what << ": pixels that differ from the card";
     for (int k = 0; k < 256; ++k)
         EXPECT_EQ(png.palette[static_cast<size_t>(k)], card_colour(k)) << what << ": palette entry " << k;
+}
+
+// ESC typed in the terminal while the display does not answer (frozen
+// with freeze(true), continued with freeze(false)): the run ends within 2 s
+// (the window's thread is given 1 s to close; the rest is margin for a
+// loaded machine), with the closing text, and the terminal's modes are put
+// back while the display is still frozen. The wait status.
+int end_while_frozen(PtySession &pty, const std::function<void(bool)> &freeze)
+{
+    freeze(true);
+    pty.read_for(500); // the window's thread now waits for an answer
+    const auto esc = Clock::now();
+    pty.type("\x1b");
+    while (pty.running() && Clock::now() - esc < std::chrono::seconds(2))
+        pty.read_for(20);
+    const double took = std::chrono::duration<double>(Clock::now() - esc).count();
+    const bool modes_back = same_modes(pty.modes(), pty.modes_before());
+    freeze(false);
+    const int status = pty.wait_exit(TIMEOUT_S);
+    EXPECT_LT(took, 2.0) << "the run ended " << took << " s after ESC";
+    EXPECT_TRUE(modes_back) << "the terminal was still raw 2 s after ESC";
+    EXPECT_NE(pty.output.find(CLOSING), std::string::npos) << pty.output;
+    return status;
 }
 
 class Window : public ::testing::Test {
@@ -166,8 +191,14 @@ protected:
     std::string folder_, bmp_;
 };
 
+// The frame on the screen and in the screenshots; F12 takes the first free
+// number: a second F12 adds quilven-0003.png beside a file that was there
+// before and a symbolic link that leads nowhere, which is a taken name
+// too, never written through.
 TEST_F(Window, ShowsTheFrameAndTakesItsKeys)
 {
+    std::filesystem::create_symlink("nowhere.png", folder_ + "/quilven-0001.png");
+    std::ofstream(folder_ + "/quilven-0002.png") << "taken";
     XServer x(1280, 1024);
     auto program = start(x);
     const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
@@ -177,57 +208,27 @@ TEST_F(Window, ShowsTheFrameAndTakesItsKeys)
 
     x.key(window, "y");
     const Picture picture{g.x, g.y, g.width, g.height};
-    const ScreenCapture screen = capture_still_picture(x, picture);
+    const ScreenCapture screen = capture_still_picture(x, picture); // F12 keeps what the window shows
 
     x.key(window, "F12");
     const PngImage saved = wait_for_png(folder_ + "/quilven-0000.png");
     EXPECT_EQ(saved.bit_depth, 8);
     expect_known_pixels(saved, "F12 screenshot");
+    x.key(window, "F12");
+    expect_known_pixels(wait_for_png(folder_ + "/quilven-0003.png"), "second F12 screenshot");
 
     x.key(window, "Escape");
     expect_normal_end(*program);
-    EXPECT_EQ(program->err(), "quilven: screenshot saved as quilven-0000.png\n");
-    const PngImage last = read_png(folder_ + "/last.png");
-    expect_known_pixels(last, "QUILVEN_SCREENSHOT");
-
-    // The whole frame on the screen as the program's own picture has it: the
-    // blend strip, the label and the empty panel included.
-    EXPECT_EQ(mismatches(screen, picture,
-                         [&](int col, int row) -> std::optional<std::array<uint8_t, 3>> {
-                             if (fps_figure(col, row))
-                                 return std::nullopt;
-                             return last.palette[last.pixels[row * 320 + col]];
-                         }),
-              0);
-}
-
-// F12 takes the first free number: a second F12 adds quilven-0003.png
-// beside a file that was there before and a symbolic link that leads
-// nowhere, which is a taken name too, never written through.
-TEST_F(Window, F12TakesTheFirstFreeNumber)
-{
-    std::filesystem::create_symlink("nowhere.png", folder_ + "/quilven-0001.png");
-    std::ofstream(folder_ + "/quilven-0002.png") << "taken";
-    XServer x(1280, 1024);
-    auto program = start(x);
-    const std::string window = x.wait_for_window("quilven", TIMEOUT_S);
-    const WindowGeometry g = x.geometry(window);
-    x.key(window, "y");
-    capture_still_picture(x, {g.x, g.y, g.width, g.height}); // F12 keeps what the window shows
-    x.key(window, "F12");
-    wait_for_png(folder_ + "/quilven-0000.png");
-    x.key(window, "F12");
-    const PngImage second = wait_for_png(folder_ + "/quilven-0003.png");
-    expect_known_pixels(second, "second F12 screenshot");
-    x.key(window, "Escape");
-    expect_normal_end(*program);
-    expect_known_pixels(read_png(folder_ + "/last.png"), "QUILVEN_SCREENSHOT");
     EXPECT_EQ(program->err(), "quilven: screenshot saved as quilven-0000.png\n"
                               "quilven: screenshot saved as quilven-0003.png\n");
     EXPECT_TRUE(std::filesystem::is_symlink(folder_ + "/quilven-0001.png"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder_ + "/nowhere.png")));
     std::ifstream taken(folder_ + "/quilven-0002.png");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}), "taken");
+    const PngImage last = read_png(folder_ + "/last.png");
+    expect_known_pixels(last, "QUILVEN_SCREENSHOT");
+
+    expect_frame_as_saved(screen, picture, last);
 }
 
 // The first size for the screen and the settings (a scale too large for the
@@ -299,6 +300,33 @@ TEST_F(Window, ALostDisplayEndsTheRunAsEscDoes)
             EXPECT_NE(program->out().find(CLOSING), std::string::npos) << program->out();
             EXPECT_TRUE(std::filesystem::is_regular_file(folder_ + "/last.png"));
         }
+    }
+}
+
+// A display that stops answering (its server stopped, as a server that
+// hangs) does not hold the end; the status is the run's own: 1, or 2 where
+// the screenshot could not be written.
+TEST_F(Window, AFrozenDisplayDoesNotHoldTheEnd)
+{
+    for (const bool screenshot_fails : {false, true}) {
+        SCOPED_TRACE(screenshot_fails ? "the screenshot cannot be written" : "the screenshot written");
+        XServer x(800, 600);
+        const std::string screenshot = folder_ + (screenshot_fails ? "/missing/last.png" : "/last.png");
+        PtyStart start;
+        start.args = {bmp_};
+        start.env = {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "QUILVEN_VIDEO", "QUILVEN_ASPECT",
+                     "QUILVEN_SCALE", "QUILVEN_SCREENSHOT=" + screenshot};
+        PtySession pty(start);
+        ASSERT_TRUE(pty.wait_for("to start...", TIMEOUT_S)) << pty.output;
+        pty.type("xy"); // into the loop, the still picture
+        x.wait_for_title(x.wait_for_window("quilven", TIMEOUT_S), "quilven - ", TIMEOUT_S);
+        const int status = end_while_frozen(pty, [&](bool frozen) { frozen ? x.freeze() : x.thaw(); });
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), screenshot_fails ? 2 : 1);
+        if (screenshot_fails)
+            EXPECT_NE(pty.output.find("quilven: cannot write screenshot "), std::string::npos) << pty.output;
+        else
+            expect_known_pixels(read_png(screenshot), "QUILVEN_SCREENSHOT");
     }
 }
 
@@ -621,6 +649,121 @@ TEST_F(Window, F1ShowsTheKeyCardOverThePictureAndScreenshotsStayTheProgramsOwn)
     x.key(window, "Escape");
     expect_normal_end(*program);
     expect_known_pixels(read_png(folder_ + "/last.png"), "QUILVEN_SCREENSHOT with the card on");
+}
+
+// On Wayland: weston with its X11 backend, its output the whole screen of
+// an Xvfb of the test's own, and quilven as a new user on a Wayland desktop
+// starts it (DISPLAY unset, WAYLAND_DISPLAY set), the window fullscreen so
+// that the picture covers the output. Keys come from standard input, as
+// much the PC's keyboard as the window: key events sent into weston's own
+// window on the X server reach a client only through weston's seat and its
+// focus, which these tests leave aside.
+constexpr int OUTPUT_W = 1280, OUTPUT_H = 960;
+const Picture OUTPUT{0, 0, OUTPUT_W, OUTPUT_H}; // the 4:3 picture fills it
+
+// weston on x, or none, with the test skipped, saying why, where it cannot
+// start here. weston draws a pointer of its own where the X pointer is
+// over its output: it rests in the top left corner, over the frame rate's
+// figure, which no check compares.
+std::unique_ptr<Weston> weston_on(const XServer &x)
+{
+    x.move_pointer(2, 2);
+    try {
+        return std::make_unique<Weston>(x, OUTPUT_W, OUTPUT_H);
+    } catch (const std::runtime_error &e) {
+        [&] { GTEST_SKIP() << e.what(); }();
+        return nullptr;
+    }
+}
+
+class WindowOnWayland : public Window {
+protected:
+    std::vector<std::string> env(const Weston &weston) const
+    {
+        std::vector<std::string> env = weston.client_env();
+        env.insert(env.end(), {"QUILVEN_VIDEO", "QUILVEN_FULLSCREEN=1", "QUILVEN_ASPECT", "QUILVEN_SCALE",
+                               "QUILVEN_SCREENSHOT=" + folder_ + "/last.png"});
+        return env;
+    }
+};
+
+// The window shows the frame, whole, the title names the method (as the
+// client asks the compositor: libwayland's log of its requests), keys
+// start the loop, stop the picture and end the run, and the screenshot
+// is the picture shown.
+TEST_F(WindowOnWayland, ShowsTheFrameAndTakesKeys)
+{
+    XServer x(OUTPUT_W, OUTPUT_H);
+    const std::unique_ptr<Weston> weston = weston_on(x);
+    if (!weston)
+        return;
+    std::vector<std::string> with_log = env(*weston);
+    with_log.push_back("WAYLAND_DEBUG=client");
+    LiveProgram program({bmp_}, with_log, folder_);
+    program.type("xy");
+    const ScreenCapture screen = capture_still_picture(x, OUTPUT);
+    const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
+    const std::string title = ".set_title(\"quilven - I fixed point, no filter, ";
+    while (program.err().find(title) == std::string::npos && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(program.err().find(title), std::string::npos) << "no title naming the method";
+    program.type("\x1b");
+    expect_normal_end(program);
+    EXPECT_EQ(program.err().find("quilven:"), std::string::npos) << program.err();
+    const PngImage last = read_png(folder_ + "/last.png");
+    expect_known_pixels(last, "QUILVEN_SCREENSHOT");
+    expect_frame_as_saved(screen, OUTPUT, last);
+}
+
+// The compositor going away ends the run as a lost X display does: one
+// line that says so, the screenshot written, at the start prompt as in the
+// loop.
+TEST_F(WindowOnWayland, ALostCompositorEndsTheRunAsEscDoes)
+{
+    for (const bool in_loop : {false, true}) {
+        SCOPED_TRACE(in_loop ? "in the loop" : "at the start");
+        std::filesystem::remove(folder_ + "/last.png");
+        XServer x(OUTPUT_W, OUTPUT_H);
+        const std::unique_ptr<Weston> weston = weston_on(x);
+        if (!weston)
+            return;
+        LiveProgram program({bmp_}, env(*weston), folder_);
+        if (in_loop) {
+            program.type("xy");
+            capture_still_picture(x, OUTPUT);
+        } else {
+            // The window is open before the help screen is printed.
+            const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
+            while (!program.out().ends_with("to start...\n") && Clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        weston->stop();
+        EXPECT_EQ(program.wait(TIMEOUT_S), 1);
+        EXPECT_EQ(program.err(), "quilven: the window's display is lost (the connection to the Wayland "
+                                 "compositor is broken); ending as after ESC\n");
+        EXPECT_NE(program.out().find(CLOSING), std::string::npos) << program.out();
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder_ + "/last.png"));
+    }
+}
+
+// A compositor that stops answering does not hold the end either.
+TEST_F(WindowOnWayland, AFrozenCompositorDoesNotHoldTheEnd)
+{
+    XServer x(OUTPUT_W, OUTPUT_H);
+    const std::unique_ptr<Weston> weston = weston_on(x);
+    if (!weston)
+        return;
+    PtyStart start;
+    start.args = {bmp_};
+    start.env = env(*weston);
+    PtySession pty(start);
+    ASSERT_TRUE(pty.wait_for("to start...", TIMEOUT_S)) << pty.output;
+    pty.type("xy");
+    capture_still_picture(x, OUTPUT);
+    const int status = end_while_frozen(pty, [&](bool frozen) { frozen ? weston->freeze() : weston->thaw(); });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    expect_known_pixels(read_png(folder_ + "/last.png"), "QUILVEN_SCREENSHOT");
 }
 
 // The free-memory and free-stack figures differ from run to run.

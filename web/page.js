@@ -1,5 +1,6 @@
 // The page around the program: it runs quilven (quilven.js) on a bundled
-// sample or on the user's own BMP, shows the screen on the canvas at each
+// sample or on the user's own picture (a BMP, or a PNG, JPEG, GIF or WebP,
+// which the program has the browser decode), shows the screen on the canvas at each
 // animation frame (mode 13h, or the text screen as the window shows it) and
 // its title as the tab's, the console text beside it, a hint line that says
 // how the run stands, and hands the page's keys to the program, which
@@ -22,13 +23,14 @@ const touchKeys = document.getElementById('touch-keys');
 const touchLayout = matchMedia('(pointer: coarse), (max-width: 720px)');
 
 const SAMPLE = 'samples/astronaut.bmp'; // as make run names it; the page's folder is /
+const PICTURES = '/home'; // where a picture of the user's is put, and the program starts
 const ESCAPE_CLEAR = '\x1b[H\x1b[2J'; // a text mode set clears the screen
 
 let program = null; // the running module, null once it has ended
 let choices = 0; // the files dropped or chosen so far: only the latest one read runs
 let graphics = false;
 let pictured = false; // whether this run has drawn a picture
-let picture = null; // {name, bytes} of the user's BMP, or null for the sample
+let picture = null; // {name, bytes} of the user's picture, or null for the sample
 let shots = 0;
 let lastShot = null; // the screenshot of the last picture of a run that has ended
 let transcript = ''; // everything the program has printed, clears included
@@ -115,11 +117,12 @@ function toggleFullscreen() {
 // How the run stands, the picture named as the user knows it.
 function showHint(state) {
   const name = picture ? picture.name : SAMPLE.slice(SAMPLE.lastIndexOf('/') + 1);
-  const drop = 'drop an 8-bit BMP on the page to run quilven on your own picture.';
+  const drop = 'drop a picture on the page (BMP, PNG, JPEG, GIF, WebP) to run quilven on it.';
   hint.textContent = {
     running: 'quilven is running on ' + name + '. Press a key on the page (F1: all keys); ' + drop,
     ended: 'quilven has ended on ' + name + '. Run it again, or ' + drop,
-    failed: 'quilven could not run on ' + name + ' (the text says why): ' + drop,
+    failed: 'quilven could not run on ' + name + ' (the text says why; Help below says which pictures it reads): ' +
+            drop,
   }[state];
 }
 
@@ -283,7 +286,10 @@ function start() {
   restartButton.hidden = true;
   screenshotButton.disabled = true;
   recordButton.disabled = true;
-  const path = picture ? '/home/' + picture.name.replace(/[^A-Za-z0-9._-]/g, '_') : SAMPLE;
+  // The user's picture in a folder of its own, which the program starts in:
+  // it names the file as the user knows it, not by a path of the page's.
+  const own = picture && picture.name.replace(/[^A-Za-z0-9._-]/g, '_');
+  const path = picture ? (own.startsWith('-') ? './' : '') + own : SAMPLE;
   const module = {
     arguments: [path],
     typed: [], // keys pressed before its runtime was up
@@ -297,8 +303,10 @@ function start() {
       notes.textContent += line + '\n';
     },
     preRun: [() => {
-      if (picture)
-        module.FS.writeFile(path, picture.bytes);
+      if (!picture)
+        return;
+      module.FS.chdir(PICTURES);
+      module.FS.writeFile(path, picture.bytes);
     }],
     recordingEnds: (frame, dac) => recordingEnds(module, frame, dac), // graphics end, with their last frame
     ended: (status) => {

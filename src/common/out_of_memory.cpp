@@ -16,9 +16,13 @@ unsigned int Memory()
 void *allocate_or_end(size_t bytes, const char *name)
 {
     void *block = bytes ? std::calloc(bytes, 1) : nullptr;
-    if (!block) {
-        std::printf("Not enough memory (%u) for %s.\n", Memory(), name);
-        std::exit(STATUS_FAILURE);
-    }
+    if (!block)
+        end_out_of_memory(name);
     return block;
+}
+
+void end_out_of_memory(const char *name)
+{
+    std::printf("Not enough memory (%u) for %s.\n", Memory(), name);
+    std::exit(STATUS_FAILURE);
 }

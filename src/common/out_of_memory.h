@@ -8,3 +8,5 @@ unsigned int Memory(); // free bytes as the DPMI host reports them (free pages x
 // A zero-filled block of bytes, or "Not enough memory (Memory()) for name."
 // and the end. A request for 0 bytes fails like one the heap cannot meet.
 void *allocate_or_end(size_t bytes, const char *name);
+// "Not enough memory (Memory()) for name." and the end.
+[[noreturn]] void end_out_of_memory(const char *name);

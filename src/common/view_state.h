@@ -23,6 +23,7 @@ struct ViewState {
     unsigned filter; // FILTER_*
     bool grayscale;
     unsigned pace;  // PACE_* (platform/services/pace_setting.h): when frames run, never what they draw
+    bool precision; // E: the displays tint the pixels off the exact texel; never what frames draw
     int32_t frames; // frames since the last frame-rate report
     int last_key;   // upper-cased first code of the last key read
 };

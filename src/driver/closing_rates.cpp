@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "common/grouped.h"
+#include "display/precision_view.h"
+#include "driver/view_commands.h"
+#include "transform/texel_misses.h"
+
 namespace {
 
 // What the filter does in the view's colour mode.
@@ -23,22 +28,18 @@ struct Row {
     unsigned method;
     Effect effect;
     double fps_486;
-    int line;          // of the closing text's three lines of figures
     const char *label; // as the closing text names it
 };
 
 constexpr Row ROWS[CLOSING_ROWS] = {
-    {METHOD_FIXED, PLAIN, 43, 0, "I"},
-    {METHOD_FLOAT, PLAIN, 7, 0, "F"},
-    {METHOD_MATHEMATICAL, PLAIN, 5, 0, "M"},
-    {METHOD_FIXED, GRAY_BILINEAR, 27, 1, "I/Grayscale Bilinear"},
-    {METHOD_FIXED, GRAY_TRILINEAR, 23, 1, "Trilinear"},
-    {METHOD_FIXED, GRAY_HYPERLINEAR, 21.5, 1, "Hyperlinear"},
-    {METHOD_FIXED, COLOR_BILINEAR, 19, 2, "I/Color Bilinear"},
+    {METHOD_FIXED, PLAIN, 43, "I"},
+    {METHOD_FLOAT, PLAIN, 7, "F"},
+    {METHOD_MATHEMATICAL, PLAIN, 5, "M"},
+    {METHOD_FIXED, GRAY_BILINEAR, 27, "I/Grayscale Bilinear"},
+    {METHOD_FIXED, GRAY_TRILINEAR, 23, "Trilinear"},
+    {METHOD_FIXED, GRAY_HYPERLINEAR, 21.5, "Hyperlinear"},
+    {METHOD_FIXED, COLOR_BILINEAR, 19, "I/Color Bilinear"},
 };
-
-// Where each line of figures starts, as in the closing text.
-constexpr const char *LINE_INDENT[] = {"                       ", "      ", "                        "};
 
 // The estimate for what the closing text does not list: a frame costs its
 // method's frame (the unfiltered row) plus its filter's cost (the filtered
@@ -91,18 +92,6 @@ double rate_486(const ViewState &view)
     return row >= 0 ? ROWS[row].fps_486 : 1 / (frame_seconds(view.method) + filter_seconds(effect(view)));
 }
 
-std::string grouped(int64_t n)
-{
-    const std::string digits = std::to_string(n);
-    std::string text;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            text += ' ';
-        text += digits[i];
-    }
-    return text;
-}
-
 namespace {
 
 // How many times the 486's figure: whole above 10, else to a tenth.
@@ -128,14 +117,27 @@ std::string padded_right(const std::string &text, size_t width)
 
 } // namespace
 
-std::string machine_rates_text(const MachineRates &rates)
+MethodsOff pixels_off_at_z()
+{
+    ViewState z = initial_view_state();
+    apply_key(z, 'Z');
+    MethodsOff off{};
+    for (unsigned method : {METHOD_FIXED, METHOD_FLOAT, METHOD_MATHEMATICAL}) {
+        z.method = method;
+        off[method] = method_misses(method_kernel(z), z.scale, z.angle).off;
+    }
+    return off;
+}
+
+std::string machine_rates_text(const MachineRates &rates, const MethodsOff &off)
 {
     std::string text;
     for (int row = 0; row < CLOSING_ROWS; ++row) {
         if (rates[row] == 0)
             continue;
         text += "  " + padded_right(ROWS[row].label, 20) + padded_left(grouped(rates[row]), 10) + " fps  " +
-                padded_left(times_486(rates[row], ROWS[row].fps_486), 6) + " x the 486\n";
+                padded_left(times_486(rates[row], ROWS[row].fps_486), 6) + " x the 486  " +
+                padded_left(off_share(off[ROWS[row].method]), 7) + " off\n";
     }
     return text;
 }

@@ -20,9 +20,14 @@ double rate_486(const ViewState &view);
 // The best whole-second count of each row this run measured, 0 for none.
 using MachineRates = std::array<int32_t, CLOSING_ROWS>;
 
-// 84000 as "84 000", as the window's title and the rates below write it.
-std::string grouped(int64_t n);
+// Of the frame Z draws (scale 0.5, angle 1.570795: the frame that reads Z),
+// the view-window pixels each method puts off the exact texel, by method
+// (METHOD_FIXED, METHOD_FLOAT, METHOD_MATHEMATICAL), on the path this run
+// has chosen: the precision view's count (display/precision_view.h).
+using MethodsOff = std::array<int, 3>;
+MethodsOff pixels_off_at_z();
 
-// The rows measured, one a line: the figure, and how many times the 486's
-// it is; empty when none was.
-std::string machine_rates_text(const MachineRates &rates);
+// The rows measured, one a line: the figure, how many times the 486's it
+// is, and the share of pixels off of its method (filtered rows: I's);
+// empty when none was.
+std::string machine_rates_text(const MachineRates &rates, const MethodsOff &off);

@@ -47,6 +47,17 @@ void print_help_screen()
     std::printf("%s", HELP_TEXT);
 }
 
+// The key that starts the loop is taken whole: an extended key is 0 and its
+// scan code, which the loop would otherwise read as a command of its own
+// (Up's 72 is H).
+void wait_for_start_key()
+{
+    while (!kbhit()) {
+    }
+    if (getch() == 0)
+        getch();
+}
+
 // --help, -h and --version are answered before the PC powers on, so they
 // neither clear the screen nor open a window. Any other argument is a path:
 // a file named like an option is given as ./--help.
@@ -102,9 +113,7 @@ int main(int argc, char *argv[])
 
     set_text_mode();
     print_help_screen();
-    while (!kbhit()) {
-    }
-    getch();
+    wait_for_start_key();
 
     const MachineRates rates = interactive_loop();
 
@@ -115,7 +124,7 @@ int main(int argc, char *argv[])
     std::free(palette_matrix);
     set_text_mode();
     std::printf("%s", CLOSING_TEXT);
-    if (const std::string figures = machine_rates_text(rates); !figures.empty())
+    if (const std::string figures = machine_rates_text(rates, pixels_off_at_z()); !figures.empty())
         std::printf("%s%s", MACHINE_RATES_HEADING, figures.c_str());
     else
         std::printf("%s", NO_MACHINE_RATES);

@@ -14,15 +14,16 @@ inline constexpr char USAGE_LINE[] = "Use: QUILVEN 'filename.bmp'\n";
 // quilven --help: the title line, these, the keys and the PC's settings
 // (platform/services/settings_help.h) and the exit statuses.
 inline constexpr char OPTIONS_TEXT[] =
-    "Usage: quilven PICTURE.bmp\n"
+    "Usage: quilven PICTURE\n"
     "  or:  quilven --help      (or -h) this text\n"
     "  or:  quilven --version   the title and version lines\n\n"
     "quilven turns and scales a 256-colour picture every frame, by one of three\n"
     "methods (16.16 fixed point, incremental floating point, floating point at every\n"
     "pixel), smooths it with one of five filters if asked, and shows the frame rate,\n"
     "until ESC; after it, this machine's rates beside a 486's. The picture is an\n"
-    "8-bit (256-colour) BMP, uncompressed or RLE8; a file named like an option is\n"
-    "given with its folder, as in ./--help.\n\n";
+    "8-bit (256-colour) BMP, uncompressed or RLE8, or a PNG, JPEG, GIF, WebP or TIFF,\n"
+    "which it scales down to 256 on its shorter side and gives 256 colours; a file\n"
+    "named like an option is given with its folder, as in ./--help.\n\n";
 
 inline constexpr char EXIT_STATUS_TEXT[] =
     "Exit status: 1 after ESC, 2 after a failure (with its message), 0 after --help\n"
@@ -63,11 +64,15 @@ inline constexpr char CLOSING_TEXT[] =
     "                        I/Color Bilinear=~19fps\n\n"
     "\"A picture turned is a picture learned.\"\n\n";
 
-// After the closing text, this run's own figures beside the 486's; or, when
-// no whole second ran at Z's setting with pace off, how to get them.
+// After the closing text, this run's own figures beside the 486's, and each
+// method's precision at the frame Z draws (its scale and angle, before the
+// spin turns it); or, when no whole second ran at Z's setting with pace off
+// and the precision view off, how to get them.
 inline constexpr char MACHINE_RATES_HEADING[] =
-    "This machine, this run: the best whole second at Z's setting with pace off:\n";
+    "This machine, this run: the best whole second at Z's setting with pace off, and\n"
+    "of the frame Z draws, the pixels off the exact texel (before any filter):\n";
 inline constexpr char NO_MACHINE_RATES[] =
-    "This machine, this run: no whole second ran at Z's setting with pace off.\n"
-    "For this machine's rates, press Z with pace off (P cycles it until the title\n"
-    "says \"pace off\") and hold it for two seconds or more before ESC.\n";
+    "This machine, this run: no whole second ran at Z's setting with pace off and\n"
+    "the precision view off. For this machine's rates, press Z with pace off (P\n"
+    "cycles it until the title says \"pace off\") and E off, and hold it for two\n"
+    "seconds or more before ESC.\n";

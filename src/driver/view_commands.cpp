@@ -48,6 +48,7 @@ ViewState initial_view_state()
     view.filter = FILTER_NONE;
     view.grayscale = true;
     view.pace = PACE_OFF;
+    view.precision = false;
     view.frames = 0;
     view.last_key = 126;
     return view;
@@ -66,6 +67,7 @@ void apply_key(ViewState &view, int code)
     case 'M': view.method = METHOD_MATHEMATICAL; break;
     case 'N': view.filter = FILTER_OFF; break;
     case 'P': view.pace = (view.pace + 1) % PACE_COUNT; break; // off, display, 486
+    case 'E': view.precision = !view.precision; break;         // the precision view
     case 'S':
         add(view.angle, -EIGHTH_TURN);
         view.spin = 0;
@@ -116,14 +118,26 @@ void advance_angle(ViewState &view)
         view.angle = static_cast<float>(static_cast<double>(view.angle) + FULL_TURN);
 }
 
-void draw_view(const ViewState &view, const RotateScalePath &path)
+RotateScaleKernel method_kernel(const ViewState &view, const RotateScalePath &path)
 {
     switch (view.method) {
-    case METHOD_FIXED: path.fixed(view.scale, view.angle); break;
-    case METHOD_FLOAT: path.floating(view.scale, view.angle); break;
-    case METHOD_MATHEMATICAL: path.mathematical(view.scale, view.angle); break;
-    default: break; // METHOD_NONE: the window keeps the last picture
+    case METHOD_FIXED: return path.fixed;
+    case METHOD_FLOAT: return path.floating;
+    case METHOD_MATHEMATICAL: return path.mathematical;
+    default: return nullptr; // METHOD_NONE: the window keeps the last picture
     }
+}
+
+void draw_view(const ViewState &view, const RotateScalePath &path)
+{
+    if (const RotateScaleKernel method = method_kernel(view, path))
+        method(view.scale, view.angle);
+}
+
+bool filter_runs(const ViewState &view)
+{
+    return view.filter == FILTER_BILINEAR || view.filter == FILTER_TRILINEAR ||
+           (view.filter == FILTER_HYPERLINEAR && view.grayscale);
 }
 
 void filter_view(const ViewState &view, const FilterPath &path)
@@ -139,6 +153,7 @@ void filter_view(const ViewState &view, const FilterPath &path)
     }
 }
 
+RotateScaleKernel method_kernel(const ViewState &view) { return method_kernel(view, rotate_scale_path()); }
 void draw_view(const ViewState &view) { draw_view(view, rotate_scale_path()); }
 void filter_view(const ViewState &view) { filter_view(view, filter_path()); }
 
@@ -148,5 +163,5 @@ const char *filter_name(const ViewState &view) { return FILTER_NAMES[view.filter
 std::string keys_in_force(const ViewState &view)
 {
     return std::string(METHOD_KEYS[view.method]) + (view.grayscale ? " G " : " C ") +
-           FILTER_KEYS[view.filter][view.grayscale];
+           FILTER_KEYS[view.filter][view.grayscale] + (view.precision ? " E" : "");
 }

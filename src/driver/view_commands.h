@@ -14,6 +14,9 @@ void advance_angle(ViewState &view);                // angle += spin, wrapped on
 
 // The method and the post-filter the state selects, or none: on the path
 // this run has chosen, or on the one given.
+RotateScaleKernel method_kernel(const ViewState &view); // null for W
+RotateScaleKernel method_kernel(const ViewState &view, const RotateScalePath &path);
+bool filter_runs(const ViewState &view); // filter_view changes the picture
 void draw_view(const ViewState &view);
 void filter_view(const ViewState &view);
 void draw_view(const ViewState &view, const RotateScalePath &path);
@@ -23,5 +26,5 @@ void filter_view(const ViewState &view, const FilterPath &path);
 const char *method_name(const ViewState &view);
 const char *filter_name(const ViewState &view);
 // The keys whose choice is in force, space apart: the method's, G or C,
-// and the filter's.
+// the filter's, and E while the precision view is on.
 std::string keys_in_force(const ViewState &view);

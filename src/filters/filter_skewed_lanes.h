@@ -18,7 +18,8 @@
 //                            the other way, for the lanes j < lanes
 //
 // A lane set of 16 rows may take N, the vector types and the last two from
-// SixteenRows, given its transpose of 16 registers of 16 bytes.
+// SixteenRows, given its transpose of 16 registers of 16 bytes (read from
+// where they lie, written into an array of registers).
 //
 // The including file sets its instruction set with #pragma GCC target before
 // it includes this header, after every other header; everything here lies in
@@ -91,10 +92,13 @@ void store_skewed(const unsigned char (*times)[Lanes::N], At at, int lanes)
 }
 
 // N, the vector types, times_from_rows and rows_from_times for 16 rows:
-// TRANSPOSE turns 16 registers of 16 bytes (rows into columns) in place.
+// TRANSPOSE turns 16 registers of 16 bytes (rows into columns), reading
+// them where they lie: a copy of the 256 bytes into registers first would
+// be, in the page build, WebAssembly's memory.copy, which V8 runs as a
+// call.
 using Register16 = unsigned char __attribute__((vector_size(16)));
 
-template <void (*TRANSPOSE)(Register16 (&)[16])>
+template <void (*TRANSPOSE)(const Register16 *, Register16 (&)[16])>
 struct SixteenRows {
     static constexpr int N = 16;
     using Words = unsigned short __attribute__((vector_size(32)));
@@ -104,17 +108,16 @@ struct SixteenRows {
 
     static void times_from_rows(const unsigned char *const (&from)[16], unsigned char (*times)[16])
     {
-        Register16 m[16];
+        Register16 rows[16], m[16];
         for (int j = 0; j < 16; ++j)
-            std::memcpy(&m[j], from[j], sizeof m[j]);
-        TRANSPOSE(m);
+            std::memcpy(&rows[j], from[j], sizeof rows[j]);
+        TRANSPOSE(rows, m);
         std::memcpy(times, m, sizeof m);
     }
     static void rows_from_times(const unsigned char (*times)[16], unsigned char *const (&to)[16], int lanes)
     {
         Register16 m[16];
-        std::memcpy(m, times, sizeof m);
-        TRANSPOSE(m);
+        TRANSPOSE(reinterpret_cast<const Register16 *>(times), m); // bytes, read as vectors of bytes
         for (int j = 0; j < lanes; ++j)
             std::memcpy(to[j], &m[j], sizeof m[j]);
     }

@@ -1,6 +1,8 @@
 // The five filters as wavefronts (filter_wavefront.h), built for machines
 // with AVX2: the grayscale ones sixteen rows to a vector
-// (filter_skewed_lanes.h), the colour ones a row at a time; the accurate
+// (filter_skewed_lanes.h), the colour ones a row at a time, their results
+// in registers (filter_rows_in_registers.h, the SSE2 path's scan: colour
+// bilinear's table lookups are scalar loads either way); the accurate
 // filter searches with the AVX2 search.
 #include "filters/filters.h"
 
@@ -20,17 +22,18 @@
 
 namespace {
 
-// Sixteen rows of 16 bytes turned into sixteen columns, in place. Each round
-// interleaves register i with register i + 8, which rotates the four bits of
-// the register number and the four of the byte position by one; four
-// rounds swap them.
-void transpose_bytes(Register16 (&m)[16])
+// Sixteen rows of 16 bytes turned into sixteen columns, from `in` into m.
+// Each round interleaves register i with register i + 8, which rotates the
+// four bits of the register number and the four of the byte position by
+// one; four rounds swap them.
+void transpose_bytes(const Register16 *in, Register16 (&m)[16])
 {
     for (int round = 0; round < 4; ++round) {
+        const Register16 *from = round == 0 ? in : m;
         Register16 out[16];
         for (int i = 0; i < 8; ++i) {
-            out[2 * i] = (Register16)_mm_unpacklo_epi8((__m128i)m[i], (__m128i)m[i + 8]);
-            out[2 * i + 1] = (Register16)_mm_unpackhi_epi8((__m128i)m[i], (__m128i)m[i + 8]);
+            out[2 * i] = (Register16)_mm_unpacklo_epi8((__m128i)from[i], (__m128i)from[i + 8]);
+            out[2 * i + 1] = (Register16)_mm_unpackhi_epi8((__m128i)from[i], (__m128i)from[i + 8]);
         }
         std::memcpy(m, out, sizeof m);
     }
@@ -58,8 +61,8 @@ struct Avx2Lanes : SixteenRows<transpose_bytes> {
 void bilinear_avx2() { bilinear_skewed<Avx2Lanes>(); }
 void trilinear_avx2() { trilinear_skewed<Avx2Lanes>(); }
 void hyperlinear_avx2() { hyperlinear_skewed<Avx2Lanes>(); }
-void color_bilinear_avx2() { color_bilinear_wavefront(); }
-void accurate_color_bilinear_avx2() { accurate_color_bilinear_wavefront(nearest_color_avx2); }
+void color_bilinear_avx2() { color_bilinear_rows(); }
+void accurate_color_bilinear_avx2() { accurate_color_bilinear_rows(nearest_color_avx2); }
 
 #pragma GCC pop_options
 #endif

@@ -1,13 +1,10 @@
 // The filters for machines with AVX-512 (F, BW, VL) and VBMI: the
 // grayscale ones 32 rows to a vector (filter_skewed_lanes.h), the colour
-// ones as the wavefront of filter_wavefront.h (the colour bilinear one the
-// AVX2 path's eight-row scan of table lookups, built for this path), the
-// accurate filter with the AVX-512 search inline and a memo of its answers.
+// ones as the other paths' scans (filter_rows_in_registers.h) built for
+// this path, the accurate filter with the AVX-512 search inline.
 #include "filters/filters.h"
 
 #if defined(__x86_64__)
-#include <cstdint>
-
 #include "common/avx512_intrinsics.h"
 #include "common/buffers.h"
 #include "filters/filter_steps.h"
@@ -141,29 +138,8 @@ struct Avx512Lanes {
 void bilinear_avx512() { bilinear_skewed<Avx512Lanes>(); }
 void trilinear_avx512() { trilinear_skewed<Avx512Lanes>(); }
 void hyperlinear_avx512() { hyperlinear_skewed<Avx512Lanes>(); }
-void color_bilinear_avx512() { color_bilinear_wavefront(); }
-// The accurate filter remembers the searches of one pass: the nearest entry
-// depends only on the target colour and the palette, which a pass does not
-// change, so a target met again takes the answer found for it before. The
-// memo has 4096 slots chosen by a multiplicative hash of the target, each
-// tagged with the target it holds plus one (0: empty); a target that lands
-// in a taken slot is searched and takes it over.
-void accurate_color_bilinear_avx512()
-{
-    constexpr int SLOTS = 4096;
-    uint32_t tags[SLOTS] = {};
-    unsigned char answers[SLOTS];
-    accurate_color_bilinear_wavefront([&tags, &answers](const PaletteColumns &columns, int red, int green, int blue) {
-        const uint32_t tag = static_cast<uint32_t>(red << 12 | green << 6 | blue) + 1;
-        const uint32_t slot = (tag * 2654435761u) >> 20;
-        if (tags[slot] == tag)
-            return static_cast<int>(answers[slot]);
-        const int nearest = nearest_color_keys(columns, red, green, blue);
-        tags[slot] = tag;
-        answers[slot] = static_cast<unsigned char>(nearest);
-        return nearest;
-    });
-}
+void color_bilinear_avx512() { color_bilinear_rows(); }
+void accurate_color_bilinear_avx512() { accurate_color_bilinear_rows(nearest_color_keys); }
 
 #pragma GCC pop_options
 #endif

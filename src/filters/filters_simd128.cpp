@@ -1,7 +1,7 @@
 // The filters for the page build's WebAssembly SIMD: the grayscale ones
-// sixteen rows to a vector (filter_skewed_lanes.h), the colour ones as
-// wavefronts (filter_wavefront.h), the accurate filter searching with the
-// simd128 search.
+// sixteen rows to a vector (filter_skewed_lanes.h), the colour ones with
+// their rows' results in registers (filter_rows_in_registers.h), the
+// accurate filter searching with the simd128 search.
 #include "filters/filters.h"
 
 #if defined(__wasm_simd128__)
@@ -16,15 +16,16 @@
 
 namespace {
 
-// Sixteen rows of 16 bytes turned into sixteen columns, in place, by the
-// rounds of the AVX2 path's transpose: each interleaves register i with
+// Sixteen rows of 16 bytes turned into sixteen columns, from `in` into m, by
+// the rounds of the AVX2 path's transpose: each interleaves register i with
 // register i + 8, the low halves into 2 i and the high ones into 2 i + 1.
-void transpose_bytes(Register16 (&m)[16])
+void transpose_bytes(const Register16 *in, Register16 (&m)[16])
 {
     for (int round = 0; round < 4; ++round) {
+        const Register16 *from = round == 0 ? in : m;
         Register16 out[16];
         for (int i = 0; i < 8; ++i) {
-            const v128_t a = (v128_t)m[i], b = (v128_t)m[i + 8];
+            const v128_t a = (v128_t)from[i], b = (v128_t)from[i + 8];
             out[2 * i] = (Register16)wasm_i8x16_shuffle(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
             out[2 * i + 1] =
                 (Register16)wasm_i8x16_shuffle(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
@@ -69,7 +70,7 @@ struct Simd128Lanes : SixteenRows<transpose_bytes> {
 void bilinear_simd128() { bilinear_skewed<Simd128Lanes>(); }
 void trilinear_simd128() { trilinear_skewed<Simd128Lanes>(); }
 void hyperlinear_simd128() { hyperlinear_skewed<Simd128Lanes>(); }
-void color_bilinear_simd128() { color_bilinear_wavefront(); }
-void accurate_color_bilinear_simd128() { accurate_color_bilinear_wavefront(nearest_color_simd128); }
+void color_bilinear_simd128() { color_bilinear_rows(); }
+void accurate_color_bilinear_simd128() { accurate_color_bilinear_rows(nearest_color_simd128); }
 
 #endif

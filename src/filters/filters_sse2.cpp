@@ -1,5 +1,6 @@
-// Three filters as wavefronts (filter_wavefront.h), built for every x86-64;
-// the accurate filter searches with the SSE2 search. Trilinear and
+// Three filters as wavefronts (filter_wavefront.h; the colour filters' rows
+// keep their results in registers, filter_rows_in_registers.h), built for
+// every x86-64; the accurate filter searches with the SSE2 search. Trilinear and
 // hyperlinear take the plain scan on this path: their eight-row wavefront
 // measured no faster than it.
 #include "filters/filters.h"
@@ -14,8 +15,8 @@
 #include "filters/filter_wavefront_kernels.h"
 
 void bilinear_sse2() { bilinear_wavefront(); }
-void color_bilinear_sse2() { color_bilinear_wavefront(); }
-void accurate_color_bilinear_sse2() { accurate_color_bilinear_wavefront(nearest_color_sse2); }
+void color_bilinear_sse2() { color_bilinear_rows(); }
+void accurate_color_bilinear_sse2() { accurate_color_bilinear_rows(nearest_color_sse2); }
 
 #pragma GCC pop_options
 #endif

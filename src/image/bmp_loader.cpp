@@ -15,8 +15,11 @@
 #include "image/bmp_file.h"
 #include "image/bmp_header.h"
 #include "image/bmp_messages.h"
+#include "image/picture_loader.h"
 #include "image/rle8.h"
+#include "image/texture_fit.h"
 #include "platform/services/files.h"
+#include "platform/services/picture_files.h"
 
 namespace {
 
@@ -26,22 +29,6 @@ constexpr size_t COLOUR_TABLE_BYTES = 1024;
 unsigned char *work_buffer(size_t bytes, const char *what)
 {
     return static_cast<unsigned char *>(allocate_or_end(bytes, what));
-}
-
-// How one axis of the image maps onto the 256-texel square.
-struct Fit {
-    size_t copy;    // pixels copied
-    size_t skipped; // pixels dropped before the copied ones
-    size_t offset;  // empty texels before them
-};
-
-Fit fit(uint64_t size)
-{
-    Fit f;
-    f.copy = size < TEXTURE_SIZE ? size : TEXTURE_SIZE;
-    f.skipped = size > TEXTURE_SIZE ? (size - TEXTURE_SIZE) / 2 : 0;
-    f.offset = f.copy < TEXTURE_SIZE ? (TEXTURE_SIZE - f.copy) / 2 : 0;
-    return f;
 }
 
 void read_colours(BmpFile &file, const BmpLayout &layout)
@@ -87,6 +74,11 @@ int LoadTestImage(const char *path)
     BmpFile file{open_for_reading(path), path};
     if (!file.stream)
         return 0;
+    // A PNG, JPEG, GIF, WebP or TIFF is made into what a BMP gives; every
+    // other file is read as a BMP.
+    const PictureHeader picture = read_picture_header(file.stream);
+    if (picture.format)
+        return LoadPicture(file, picture);
 
     unsigned char *header = work_buffer(HEADER_BYTES, "BMP header");
     const BmpLayout layout = read_header_or_end(file, header);

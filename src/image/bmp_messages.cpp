@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <string>
 
 #include "common/exit_status.h"
@@ -27,43 +26,25 @@ void end_unreadable(const char *path, const char *reason)
 
 namespace {
 
-// Where the README tells how to make a picture quilven reads: its path,
-// or in a page the page's own help.
+// What else opens, and where the README tells how to make a BMP quilven
+// reads: its path, or in a page the page's own help.
 std::string converting()
 {
     const char *readme = readme_path();
-    return std::string("the section \"Pictures\" of ") + (readme ? readme : "the page's help") +
-           (readme ? " (or man quilven)" : "") + " says how to make an 8-bit BMP of it";
-}
-
-// "<its first bytes>, as a <format> picture does" for the formats a picture
-// is most often saved in instead; nullptr for any other start.
-const char *other_format(const unsigned char *start)
-{
-    static const struct {
-        const char *signature;
-        size_t length;
-        const char *said;
-    } FORMATS[] = {
-        {"\x89PNG\r\n\x1A\n", 8, "\\x89PNG, as a PNG picture does"},
-        {"\xFF\xD8\xFF", 3, "\\xFF\\xD8\\xFF, as a JPEG picture does"},
-        {"GIF87a", 6, "GIF87a, as a GIF picture does"},
-        {"GIF89a", 6, "GIF89a, as a GIF picture does"},
-    };
-    for (const auto &format : FORMATS)
-        if (std::memcmp(start, format.signature, format.length) == 0)
-            return format.said;
-    return nullptr;
+    return std::string("quilven opens it saved as a PNG, JPEG, GIF, WebP or TIFF, and the section \"Pictures\" of ") +
+           (readme ? readme : "the page's help") + (readme ? " (or man quilven)" : "") +
+           " says how to make an 8-bit BMP of it";
 }
 
 } // namespace
 
 void end_not_bmp(const char *path, const unsigned char *start)
 {
-    std::printf("The file %s is not a BMP picture.\n", visible(path).c_str());
-    if (const char *format = other_format(start))
-        std::fprintf(stderr, "quilven: %s starts with %s; %s\n", visible(path).c_str(), format,
-                     converting().c_str());
+    if (start[0] == 'B' && start[1] == 'M')
+        std::printf("The file %s is not a BMP picture.\n", visible(path).c_str());
+    else
+        std::printf("The file %s is not a picture quilven opens (BMP, PNG, JPEG, GIF, WebP or TIFF).\n",
+                    visible(path).c_str());
     std::exit(STATUS_FAILURE);
 }
 

@@ -10,9 +10,9 @@
 // "The file <path> cannot be read: <reason>." for any file there is but the
 // program cannot read, whatever the reason.
 [[noreturn]] void end_unreadable(const char *path, const char *reason);
-// The file does not start as a BMP does; start is its first 8 bytes (0 where
-// it is shorter), and a PNG, JPEG or GIF is named on standard error with
-// where to read how to convert it.
+// The file is no BMP (start is its first bytes, 0 where it is shorter): one
+// that starts with BM has no header after it; any other is no picture of a
+// format quilven opens.
 [[noreturn]] void end_not_bmp(const char *path, const unsigned char *start);
 // A BMP of other bits per pixel; standard error gets them and where to read
 // how to convert the picture.

@@ -29,6 +29,8 @@
 //                            positions' range is cheaper to test at once
 //   fused_multiply_add       (optional) true where multiply_add is one
 //                            instruction
+//   tests_blocks             (optional) true where the float method's N x N
+//                            blocks are better range-tested at once
 //
 // The including file sets its instruction set with #pragma GCC target before
 // it includes this header, after every other header; everything here lies in
@@ -54,7 +56,11 @@
 // truncation; a mathematical row whose two ends pass float_texel's test
 // passes it throughout (its positions are monotonic) and, where the Isa has
 // store_inside, is read without it. The fixed rows likewise, by
-// rows_cannot_wrap.
+// rows_cannot_wrap. Where the Isa tests_blocks, a float block whose
+// positions' bits, read unsigned, all lie below those of 256.0f lies inside
+// as float_texel tests it (below them are exactly the floats in +0 to 256,
+// NaN and every negative, -0.0 too, above), and any other block is worked
+// out again through float_codes.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -127,6 +133,13 @@ constexpr bool has_inside_stores = requires(unsigned char *d, const unsigned cha
 {
     Isa::store_inside(d, s, i);
 };
+
+// Whether Isa range-tests the float method's N x N blocks at once
+// (tests_blocks), where an unsigned maximum is one instruction and the
+// ordered compares and masks of every position cost more than the block's
+// rare second pass.
+template <class Isa>
+constexpr bool tests_blocks = requires { requires Isa::tests_blocks; };
 
 // Whether Isa reads runs of texels along texture rows (store_run, and
 // store_columns for an N x N block of bytes stored column by column).
@@ -235,6 +248,7 @@ void float_lanes(float scale, float angle)
 {
     using Float = typename Isa::Float;
     using Int = typename Isa::Int;
+    using Unsigned = typename Isa::Unsigned;
     constexpr int N = Isa::N;
     const FloatWalk walk = float_walk(scale, angle);
     // The starts of all rows: the plain loop's chain down the window.
@@ -258,10 +272,36 @@ void float_lanes(float scale, float angle)
         for (int x = 0; x < VIEW_SIZE; x += N) {
             // N columns of N rows.
             Int codes[N];
-            for (int column = 0; column < N; ++column) {
-                codes[column] = float_codes<Isa>(u, v);
-                u = u + walk.cos_step;
-                v = v - walk.sin_step;
+            // Their codes, from the block's first column on.
+            const auto range_tested = [&](Float &pu, Float &pv) {
+                for (int column = 0; column < N; ++column) {
+                    codes[column] = float_codes<Isa>(pu, pv);
+                    pu = pu + walk.cos_step;
+                    pv = pv - walk.sin_step;
+                }
+            };
+            if constexpr (tests_blocks<Isa>) {
+                // The indices, and the largest bits of any position read
+                // unsigned: below those of 256.0f every position lies in
+                // [0, 256) (no sign bit, no NaN) and the indices are the
+                // codes. Else (-0.0 too) the block's positions are worked
+                // out again from its first column, the same sums, and
+                // range-tested one by one.
+                Float block_u = u, block_v = v;
+                Unsigned reach = {};
+                for (int column = 0; column < N; ++column) {
+                    codes[column] = float_index<Isa>(u, v);
+                    const Unsigned bits_u = (Unsigned)u, bits_v = (Unsigned)v;
+                    const Unsigned most = bits_u > bits_v ? bits_u : bits_v;
+                    reach = reach > most ? reach : most;
+                    u = u + walk.cos_step;
+                    v = v - walk.sin_step;
+                }
+                constexpr uint32_t limit = __builtin_bit_cast(uint32_t, float{TEXTURE_SIZE});
+                if (Isa::any_outside((Int)(reach >= limit)))
+                    range_tested(block_u, block_v);
+            } else {
+                range_tested(u, v);
             }
             if constexpr (has_runs<Isa>) {
                 if (by_columns) {

@@ -17,6 +17,7 @@ namespace {
 
 struct Simd128 {
     static constexpr int N = 4;
+    static constexpr bool tests_blocks = true;
     using Int = int32_t __attribute__((vector_size(16)));
     using Unsigned = uint32_t __attribute__((vector_size(16)));
     using Float = float __attribute__((vector_size(16)));

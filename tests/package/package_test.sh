@@ -58,13 +58,13 @@ desktop_command() {
     closing_text_after_keys $command "$sample" && closing_text_after_keys $command
 }
 
-# From the menu: the entry's command without a file, on an X display (Xvfb),
-# opens the window on the sample; x leaves the help screen, ESC ends it (a
-# minute at most).
-menu_opens_the_window() {
-    command=$(sed -n 's/^Exec=\(.*\) %f$/\1/p' /usr/share/applications/quilven.desktop)
+# The entry's command in a window on an X display (Xvfb), on the file given
+# or, as from the menu, on none: x leaves the help screen, ESC ends it (a
+# minute at most); its output lands in $work/run.
+#   in_the_window COMMAND [FILE]
+in_the_window() {
     timeout 60 xvfb-run -a sh -c '
-        "$1" </dev/null >"$2" 2>&1 &
+        if [ -n "$3" ]; then "$1" "$3"; else "$1"; fi </dev/null >"$2" 2>&1 &
         pid=$!
         for i in $(seq 100); do
             window=$(xdotool search --pid $pid 2>/dev/null | head -n 1)
@@ -80,10 +80,29 @@ menu_opens_the_window() {
         # closing text until a key.
         sleep 1
         xdotool key --window "$window" space
-        wait $pid' sh "$command" "$work/run"
+        wait $pid' sh "$1" "$work/run" "${2:-}"
     status=$?
     cat "$work/run"
-    [ "$status" = 1 ] && grep -q "Load image \[$sample\]\." "$work/run" && grep -q 'Z to set a standard scale' "$work/run"
+    [ "$status" = 1 ] && grep -q 'Z to set a standard scale' "$work/run"
+}
+
+# From the menu: the entry's command without a file opens the window on the sample.
+menu_opens_the_window() {
+    command=$(sed -n 's/^Exec=\(.*\) %f$/\1/p' /usr/share/applications/quilven.desktop)
+    in_the_window "$command" && grep -q "Load image \[$sample\]\." "$work/run"
+}
+
+# "Open with" on a photograph: the entry offers itself for JPEGs, and its
+# command opens one, made 256 colours.
+desktop_entry_opens_a_jpeg() {
+    grep -q '^MimeType=\(.*;\)\{0,1\}image/jpeg;' /usr/share/applications/quilven.desktop || {
+        echo "no image/jpeg in the entry's MimeType"; return 1; }
+    /usr/bin/python3 -c 'import sys; from PIL import Image
+Image.open(sys.argv[1]).convert("RGB").resize((1200, 900)).save(sys.argv[2], quality=90)' "$sample" "$work/photo.jpg" ||
+        return 1
+    command=$(sed -n 's/^Exec=\(.*\) %f$/\1/p' /usr/share/applications/quilven.desktop)
+    in_the_window "$command" "$work/photo.jpg" && grep -q "Load image \[$work/photo.jpg\]\." "$work/run" &&
+        grep -q '^Converted a JPEG of 1200 x 900 to 256 colours at 341 x 256\.$' "$work/run"
 }
 
 icons_of_their_sizes() {
@@ -131,6 +150,7 @@ check "quilven from the PATH on the installed sample, keys Z Z ESC" installed_fr
 check "its screenshot is a 320 x 200 indexed PNG" screenshot_is_indexed_png
 check "the desktop entry's command, with a file and without" desktop_command
 check "from the menu, the window opens on the sample (Xvfb)" menu_opens_the_window
+check "the desktop entry opens a JPEG in the window (Xvfb)" desktop_entry_opens_a_jpeg
 check "icons 48, 128, 256" icons_of_their_sizes
 check "man quilven renders" man_page_renders
 check "desktop-file-validate" desktop-file-validate /usr/share/applications/quilven.desktop

@@ -2,9 +2,11 @@
 page, keys go in as key events, and the console text and the canvas's
 pixels come out. Each is held against the native program run headless on
 the same keys (its standard output, its screenshot), which the rest of the
-suite ties to the reference algorithms.
+suite ties to the reference algorithms; the precision view is held to what
+the tests' own exact arithmetic gives (PRECISION_EXPECTED, a program of the
+suite's).
 
-Usage: page_test.py PAGE_DIR NATIVE_BINARY SOURCE_DIR
+Usage: page_test.py PAGE_DIR NATIVE_BINARY SOURCE_DIR PRECISION_EXPECTED
 """
 import base64
 import functools
@@ -28,7 +30,7 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
-PAGE_DIR, NATIVE, SOURCE_DIR = (os.path.abspath(arg) for arg in sys.argv[1:4])
+PAGE_DIR, NATIVE, SOURCE_DIR, PRECISION_EXPECTED = (os.path.abspath(arg) for arg in sys.argv[1:5])
 if not os.path.exists(os.path.join(PAGE_DIR, 'quilven.wasm')):
     print('no page in %s (make web builds it): skipped' % PAGE_DIR)
     sys.exit(77)
@@ -38,16 +40,57 @@ CLEAR = '\x1b[H\x1b[2J'
 ESC = '\x1b'
 
 
-def native(keys, sample=SAMPLE):
-    """The native program's standard output and last screen (RGB) for a key script."""
+def native(keys, sample=SAMPLE, indexed=False):
+    """The native program's standard output and last screen for a key script: RGB, or the
+    screenshot's image itself (indices and palette) when indexed."""
     with tempfile.TemporaryDirectory() as folder:
         shot = os.path.join(folder, 'shot.png')
         env = dict(os.environ, QUILVEN_VIDEO='none', QUILVEN_SCREENSHOT=shot)
         run = subprocess.run([NATIVE, sample], input=keys.encode('latin-1'), capture_output=True, env=env,
                              cwd=SOURCE_DIR, timeout=120)
         assert run.returncode == 1, run.stderr
-        picture = numpy.array(Image.open(shot).convert('RGB')) if os.path.exists(shot) else None
+        picture = None
+        if os.path.exists(shot):
+            with Image.open(shot) as image:
+                image.load()
+                picture = image if indexed else numpy.array(image.convert('RGB'))
         return run.stdout.decode('latin-1'), picture
+
+
+def precision_expected(method, keys):
+    """The precision view's count after keys (one a frame from start-up; '^' and 'v' Up and Down) for
+    the method, as (off, across, farthest), and the view window's marks (0 the exact texel, 1 another,
+    2 across the picture's edge) as a 200 x 200 array."""
+    out = subprocess.run([PRECISION_EXPECTED, method, keys], capture_output=True, text=True, check=True).stdout
+    count, marks = out.split('\n')[:2]
+    return tuple(int(n) for n in count.split()), numpy.array([int(c) for c in marks]).reshape(200, 200)
+
+
+def count_in_title(title):
+    """The precision view's count in a title, as (off, across, farthest), or None."""
+    m = re.search(r'; ([\d ]+) of 40 000 pixels \((< )?[\d.]+ %\) off the exact texel(.*)$', title)
+    if not m:
+        return None
+    number = lambda text: int(text.replace(' ', ''))
+    off, rest = number(m[1]), m[3].removesuffix(', before the filter')
+    if rest == '':
+        return off, 0, 0
+    if rest == ", all across the picture's edge":
+        return off, off, 0
+    away = re.fullmatch(r', at most ([\d ]+) texels? away', rest)
+    if away:
+        return off, 0, number(away[1])
+    both = re.fullmatch(r": [\d ]+ at most ([\d ]+) texels? away, ([\d ]+) across the picture's edge", rest)
+    return (off, number(both[2]), number(both[1])) if both else None
+
+
+def tinted(picture, marks):
+    """The picture (rows x 200 x RGB) under the precision view's tint: halfway to magenta where marks
+    is 1, to cyan where it is 2, each component (pixel + tint + 1) / 2."""
+    out = picture.astype(int)
+    for mark, tint in ((1, (255, 0, 255)), (2, (0, 255, 255))):
+        out[marks == mark] = (out[marks == mark] + numpy.array(tint) + 1) // 2
+    return out.astype(numpy.uint8)
 
 
 def cut_short_bmp(width, height):
@@ -181,6 +224,9 @@ class Page(unittest.TestCase):
 
     def hint(self):
         return self.js("return document.getElementById('hint').textContent")
+
+    def notes(self):
+        return self.js("return document.getElementById('notes').textContent")
 
     def title(self):
         return self.js('return document.title')
@@ -345,10 +391,59 @@ class Page(unittest.TestCase):
             _, picture = native(' YU' + script + ESC)
             self.assertSameView(self.canvas_settled(), picture, 'Y U then %r' % script)
 
+    def test_edge_scales_and_angles_match_native(self):
+        # Where the page's compiler and maths library would show if they
+        # differed from the native program's: turns of a hair less than a
+        # quarter (cosine or sine a few 1e-6), the eighth turns summed to
+        # just over the wrap at 2 pi, the smallest scales Up reaches (0.05,
+        # then a tiny negative one) and a scale of 230.5 from Ctrl+Down,
+        # where 100 pixels' steps near the 16.16 registers' range; each by
+        # the three methods. The keys go in tasks of ten, fewer than the
+        # key buffer holds (a burst past its 15 keys is dropped, as the
+        # BIOS drops it); the loop takes one a frame, so the page gets there
+        # when it has taken them.
+        def key(code, letter=None, ctrl=False):
+            return {'code': code, 'key': letter or code, 'ctrlKey': ctrl, 'bubbles': True}
+        U, S, Y = key('KeyU', 'u'), key('KeyS', 's'), key('KeyY', 'y')
+        UP, CTRL_DOWN = key('ArrowUp'), key('ArrowDown', ctrl=True)
+        CODES = {'KeyU': 'U', 'KeyS': 'S', 'KeyY': 'Y', 'KeyI': 'I', 'KeyF': 'F', 'KeyM': 'M',
+                 'ArrowUp': '\0\x48', 'ArrowDown': '\0\x91'}
+        views = [('a quarter turn', [U] * 2), ('less a quarter turn', [S] * 2), ('a half turn', [U] * 4),
+                 ('three quarters', [U] * 6), ('eight eighths, past the wrap', [U] * 8),
+                 ('scale 0.05', [UP] * 19), ('scale -1.6e-7', [UP] * 20),
+                 ('scale 0.05, a quarter turn', [UP] * 19 + [U] * 2), ('scale 230.5', [CTRL_DOWN] * 459),
+                 ('scale 230.5, three quarters', [CTRL_DOWN] * 459 + [U] * 6)]
+        self.open()
+        self.press(' ')
+        self.wait_for(self.in_graphics)
+        for method in 'IFM':
+            for name, keys in views:
+                keys = [key('Key' + method, method.lower()), Y] + keys
+                _, picture = native(' ' + ''.join(CODES[k['code']] for k in keys) + ESC)
+                self.js("""
+                    const keys = arguments[0];
+                    window.scriptSent = false;
+                    (function next(from) {
+                        for (const key of keys.slice(from, from + 10))
+                            document.dispatchEvent(new KeyboardEvent('keydown', key));
+                        if (from + 10 < keys.length)
+                            setTimeout(() => next(from + 10), 50);
+                        else
+                            window.scriptSent = true;
+                    })(0);""", keys)
+                self.wait_for(lambda: self.js('return window.scriptSent'))
+                same = lambda: numpy.array_equal(self.canvas()[VIEW], picture[VIEW])
+                end = time.monotonic() + 60
+                while not same() and time.monotonic() < end:
+                    time.sleep(0.1)
+                self.assertSameView(self.canvas(), picture, method + ', ' + name)
+        self.press(Keys.ESCAPE)
+        self.wait_for(self.ended)
+
     def test_own_picture_dropped_or_chosen_and_run_again(self):
         self.open()
         self.drop('samples/camera.bmp')
-        self.wait_for(lambda: 'Load image [/home/camera.bmp]' in self.transcript() and
+        self.wait_for(lambda: 'Load image [camera.bmp]' in self.transcript() and
                       'Press any key' in self.console())
         self.press(' ')
         self.wait_for(self.in_graphics)
@@ -362,11 +457,11 @@ class Page(unittest.TestCase):
         self.assertTrue(restart.is_displayed())
         restart.click()
         self.wait_for(lambda: 'Press any key' in self.console())
-        self.assertIn('Load image [/home/camera.bmp]', self.transcript())
+        self.assertIn('Load image [camera.bmp]', self.transcript())
         self.assertFalse(restart.is_displayed())
         # The file chooser, while the program waits at its help screen.
         self.browser.find_element('id', 'file').send_keys(os.path.join(SOURCE_DIR, 'samples/testcard.bmp'))
-        self.wait_for(lambda: 'Load image [/home/testcard.bmp]' in self.transcript() and
+        self.wait_for(lambda: 'Load image [testcard.bmp]' in self.transcript() and
                       'Press any key' in self.console())
 
     def renderer_kb(self):
@@ -404,7 +499,7 @@ class Page(unittest.TestCase):
 
         def run(n):
             self.drop(None, 'huge%d.bmp' % n, data)
-            self.wait_for(lambda: 'Load image [/home/huge%d.bmp]' % n in self.transcript() and
+            self.wait_for(lambda: 'Load image [huge%d.bmp]' % n in self.transcript() and
                           'Press any key' in self.console())
 
         def settled_kb():
@@ -414,7 +509,7 @@ class Page(unittest.TestCase):
             return self.renderer_kb()
 
         run(0)
-        self.assertIn('quilven: the file /home/huge0.bmp is cut short',
+        self.assertIn('quilven: the file huge0.bmp is cut short',
                       self.js("return document.getElementById('notes').textContent"))
         first = settled_kb()
         for n in range(1, 20):
@@ -422,6 +517,61 @@ class Page(unittest.TestCase):
         last = settled_kb()
         self.assertLess(last - first, 200 * 1024, 'renderers: %d kB after one run, %d kB after 20' % (first, last))
         self.assertEqual(self.js("return document.getElementById('notes').textContent").count('cut short'), 1)
+
+    def test_pictures_from_the_picker_are_made_256_colours_as_natively(self):
+        # A PNG, a GIF and a JPEG larger than the texture, chosen with the
+        # picker: the browser decodes them, the page scales them and gives
+        # them their colours with the native program's code. Still at key Y,
+        # the PNG and the GIF (decoded alike by the browser and by SDL2_image)
+        # give the native palette and view window byte for byte; the JPEG
+        # (Chromium's decoder against libjpeg-turbo's) too, or within a level
+        # or two where the decoders round otherwise. (The grain makes
+        # libimagequant's colour distances tie-break as its SSE code adds them,
+        # and the GIF's colours, of equal popularity, come in the order its
+        # sort leaves them: both as natively only when the page builds the
+        # library so.)
+        def grainy(sample):
+            photo = Image.open(os.path.join(SOURCE_DIR, 'samples', sample)).convert('RGB')
+            grain = numpy.random.default_rng(1).normal(0, 6, (480, 640, 3))
+            return Image.fromarray(numpy.clip(numpy.asarray(photo.resize((640, 480), Image.Resampling.BICUBIC)) +
+                                              grain, 0, 255).astype(numpy.uint8))
+        y, x = numpy.mgrid[0:600, 0:800]
+        ramps = Image.fromarray(numpy.stack([x * 255 // 799, y * 255 // 599, (x + y) % 256], axis=2).astype(numpy.uint8))
+        pictures = [('photo.png', grainy('camera.bmp'), {}), ('ramps.gif', ramps.quantize(256), {}),
+                    ('photo.jpg', grainy('astronaut.bmp'), {'quality': 90})]
+        with tempfile.TemporaryDirectory() as folder:
+            self.open()
+            for name, picture, options in pictures:
+                path = os.path.join(folder, name)
+                picture.save(path, **options)
+                out, native_shot = native(' Y' + ESC, path, indexed=True)
+                converted = next(line for line in out.split('\n') if line.startswith('Converted a '))
+                self.browser.find_element('id', 'file').send_keys(path)
+                self.wait_for(lambda: ('Load image [%s].\n%s\n' % (name, converted)) in self.transcript() and
+                              'Press any key' in self.console())
+                self.press(' ')
+                self.wait_for(self.in_graphics)
+                self.press('y')
+                self.canvas_settled()
+                page = self.saved_screenshot()
+                if name.endswith('.jpg'):
+                    difference = abs(numpy.array(page.convert('RGB'))[VIEW].astype(int) -
+                                     numpy.array(native_shot.convert('RGB'))[VIEW])
+                    self.assertLessEqual(difference.mean(), 2)
+                else:
+                    self.assertEqual(page.getpalette(), native_shot.getpalette(), name)
+                    self.assertTrue(numpy.array_equal(numpy.array(page)[VIEW], numpy.array(native_shot)[VIEW]),
+                                    '%s: the view windows differ' % name)
+                self.assertIn('running on ' + name, self.hint())
+
+    def test_picker_takes_the_types_the_desktop_entry_opens(self):
+        with open(os.path.join(SOURCE_DIR, 'packaging/quilven.desktop.in')) as f:
+            opened = next(line for line in f if line.startswith('MimeType=')).strip()[len('MimeType='):]
+        self.open()
+        accepted = self.js("return document.getElementById('file').accept").split(',')
+        self.assertEqual({t for t in accepted if '/' in t}, set(opened.strip(';').split(';')))
+        self.assertEqual({t for t in accepted if t.startswith('.')},
+                         {'.bmp', '.png', '.jpg', '.jpeg', '.gif', '.webp', '.tif', '.tiff'})
 
     def test_screenshot_button_saves_the_screen_as_indexed_png(self):
         self.open()
@@ -529,9 +679,23 @@ class Page(unittest.TestCase):
     def test_hint_names_the_users_own_file_when_it_fails(self):
         self.open()
         self.drop(None, 'my picture.bmp', b'BM not a picture')
-        self.wait_for(lambda: 'Load image [/home/my_picture.bmp]' in self.transcript() and self.ended())
+        self.wait_for(lambda: 'Load image [my_picture.bmp]' in self.transcript() and self.ended())
         self.assertIn('could not run on my picture.bmp', self.hint())
-        self.assertNotIn('/home/', self.hint())
+        self.assertNotIn('/home/', self.hint() + self.transcript())
+        # A BMP of 24 bits: the note on it says what opens, and sends the
+        # user to the page's own help, which has the section it names.
+        deep = bytearray(b'BM' + bytes(52))
+        deep[10] = 54
+        deep[14] = 40
+        deep[18] = deep[22] = 1
+        deep[26] = 1
+        deep[28] = 24
+        self.drop(None, 'photo24.bmp', bytes(deep))
+        self.wait_for(lambda: 'Load image [photo24.bmp]' in self.transcript() and self.ended())
+        self.assertIn('photo24.bmp has 24 bits per pixel; quilven opens it saved as a PNG, JPEG, GIF, WebP or TIFF, '
+                      'and the section "Pictures" of the page\'s help says how to make an 8-bit BMP of it',
+                      self.notes())
+        self.assertEqual(self.js("return document.querySelector('#help #pictures').textContent"), 'Pictures')
         self.wait_for(lambda: self.canvas_text() == text_rows(self.console()))
 
     # Page-side probes for the moments a run starts and ends, for a case
@@ -551,7 +715,7 @@ class Page(unittest.TestCase):
         const create = createQuilven;
         createQuilven = (module) => {
             const result = create(module);
-            const name = module.arguments[0].replace('/home/', '');
+            const name = module.arguments[0];
             const ended = module.ended;
             module.ended = (status) => { (ends[name] || (() => {}))(); ended(status); };
             made.add(name);
@@ -609,7 +773,7 @@ class Page(unittest.TestCase):
                 self.page_errors()
                 if running:
                     self.js("probes.drop(arguments[0])", running)
-                    self.wait_for(lambda: 'Load image [/home/%s]' % running in self.transcript() and
+                    self.wait_for(lambda: 'Load image [%s]' % running in self.transcript() and
                                   'Press any key' in self.console())
                     self.press(' ')
                     self.wait_for(self.in_graphics)
@@ -622,7 +786,7 @@ class Page(unittest.TestCase):
                 self.wait_for(lambda: errors.extend(self.page_errors()) or errors or self.in_graphics())
                 self.assertEqual(errors, [])
                 loads = [line for line in self.transcript().split('\n') if line.startswith('Load image')]
-                self.assertEqual(loads, ['Load image [/home/last.bmp].'])
+                self.assertEqual(loads, ['Load image [last.bmp].'])
                 self.assertIn('running on last.bmp', self.hint())
                 self.press(Keys.ESCAPE)
                 self.wait_for(self.ended)
@@ -758,6 +922,33 @@ class Page(unittest.TestCase):
         self.wait_for(self.ended)
         self.assertFalse(self.js(cancelled_f1), 'the run has ended: F1 is still not the browser\'s')
 
+    def test_e_tints_and_counts_the_pixels_off_the_exact_texel(self):
+        # Y, U (an eighth of a turn at scale 1, still whatever the frames
+        # between the keys) and F, then E: the title's count is the one the
+        # exact arithmetic gives, and the canvas is the native picture
+        # tinted on exactly the pixels it gives; the saved screenshot is the
+        # picture alone; E again takes both away.
+        self.open()
+        self.press(' ')
+        self.wait_for(self.in_graphics)
+        for key in 'yufe':
+            self.press(key)
+        (count, marks), (_, picture) = precision_expected('F', 'YU'), native(' YUF' + ESC)
+        self.assertGreater(count[0], 0)
+        self.wait_for(lambda: re.match(r'quilven - F floating point, no filter, [\d ]+ fps, pace off, precision view on; ',
+                                       self.title()) and count_in_title(self.title()))
+        self.assertEqual(count_in_title(self.title()), count, self.title())
+        want = picture.copy()
+        want[VIEW] = tinted(picture[VIEW], marks)
+        self.wait_for(lambda: numpy.array_equal(self.canvas()[VIEW], want[VIEW]))
+        self.assertSameView(numpy.array(self.saved_screenshot().convert('RGB')), picture, 'saved with the view on')
+        self.press('e')
+        self.wait_for(lambda: 'precision' not in self.title() and self.title().startswith('quilven - F floating'))
+        self.assertIsNone(count_in_title(self.title()))
+        self.wait_for(lambda: numpy.array_equal(self.canvas()[VIEW], picture[VIEW]))
+        self.press(Keys.ESCAPE)
+        self.wait_for(self.ended)
+
     def tap(self, key):
         """Taps the key's button under the canvas, as a finger does: a touch at its middle."""
         x, y = self.js("""
@@ -781,7 +972,7 @@ class Page(unittest.TestCase):
             self.wait_for(lambda: self.js("return document.querySelectorAll('#touch-keys button').length") > 0)
             self.assertTrue(self.js("return matchMedia('(pointer: coarse)').matches"))
             buttons = self.js("return [...document.querySelectorAll('#touch-keys button')].map((b) => b.textContent)")
-            for key in ['ESC', 'I', 'F', 'M', 'Z', 'P', 'Left', 'Right', 'Up', 'Down', 'Ctrl', 'F1']:
+            for key in ['ESC', 'I', 'F', 'M', 'Z', 'P', 'E', 'Left', 'Right', 'Up', 'Down', 'Ctrl', 'F1']:
                 self.assertIn(key, buttons)
             width, canvas_width, canvas_top, keys_top = self.js("""
                 return [document.documentElement.clientWidth,
@@ -810,7 +1001,7 @@ class Page(unittest.TestCase):
             self.assertIn('has ended on astronaut.bmp', self.hint())
             closing = self.console()
             self.assertIn('Thanks for trying it.', closing)
-            self.assertRegex(closing, r'This machine, this run[^\n]*\n[^\n]*\bI=\d')
+            self.assertRegex(closing, r'This machine, this run[^\n]*\n[^\n]*\n  I  +[\d ]+ fps ')
         finally:
             self.browser.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': False})
             self.browser.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})

@@ -3,7 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -19,17 +23,23 @@ void flush_stdout()
 std::string captured_stdout(const std::function<void()> &run)
 {
     // A file, not a pipe: a long print cannot fill it and block the writer.
-    FILE *file = std::tmpfile();
-    if (!file)
+    // A named one, read back by its name: the page build's C library gives a
+    // duplicated descriptor a stream of its own, opened anew by its path,
+    // which an unnamed tmpfile() has not, and with its own offset.
+    std::string name = (std::filesystem::temp_directory_path() / "quilven-stdout-XXXXXX").string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
         throw std::runtime_error("cannot make a scratch file for standard output");
     flush_stdout();
     const int saved = dup(STDOUT_FILENO);
-    if (saved < 0 || dup2(fileno(file), STDOUT_FILENO) < 0) {
+    if (saved < 0 || dup2(fd, STDOUT_FILENO) < 0) {
         if (saved >= 0)
             close(saved);
-        std::fclose(file);
+        close(fd);
+        unlink(name.c_str());
         throw std::runtime_error("cannot redirect standard output");
     }
+    close(fd);
     const auto restore = [&] {
         flush_stdout();
         dup2(saved, STDOUT_FILENO);
@@ -39,16 +49,13 @@ std::string captured_stdout(const std::function<void()> &run)
         run();
     } catch (...) {
         restore();
-        std::fclose(file);
+        unlink(name.c_str());
         throw;
     }
     restore();
 
-    std::string text;
-    std::rewind(file);
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        text.append(chunk, n);
-    std::fclose(file);
+    std::ifstream in(name, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    unlink(name.c_str());
     return text;
 }

@@ -1,6 +1,7 @@
 #include "filter_frames.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/buffers.h"
 #include "guarded_buffers.h"
@@ -14,7 +15,15 @@ void use_filter_buffers()
     palette_matrix = matrix_store;
 }
 
-Frame read_composite() { return Frame(composite, composite + COMPOSITE_BYTES); }
+// A write just before composite fails the comparison the frame is read for
+// (one just after it faults): once a test, which is enough to stop it.
+Frame read_composite()
+{
+    const std::string stray = writes_before_composite();
+    if (!stray.empty() && !testing::Test::HasNonfatalFailure())
+        ADD_FAILURE() << "a write landed " << stray;
+    return Frame(composite, composite + COMPOSITE_BYTES);
+}
 
 void write_composite(const Frame &frame) { std::memcpy(composite, frame.data(), COMPOSITE_BYTES); }
 

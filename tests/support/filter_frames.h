@@ -13,7 +13,7 @@ using Frame = std::vector<uint8_t>; // 64000 bytes, laid out as composite
 // composite in fenced memory, palette and palette_matrix in static storage.
 void use_filter_buffers();
 
-Frame read_composite();
+Frame read_composite(); // and a failure where a write landed just before it
 void write_composite(const Frame &frame);
 
 // Every byte random, panels included.

@@ -20,6 +20,7 @@ public:
 
     void type(const std::string &keys); // bytes into the program's standard input (a pipe)
     void signal(int sig);
+    int pid() const { return pid_; } // -1 once it has ended and been waited for
     // The exit status once it has ended, or -1 when it is still running after
     // timeout_s (it is then killed).
     int wait(int timeout_s = 120);

@@ -3,9 +3,11 @@
 #include <png.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -70,4 +72,18 @@ PngImage read_png(const std::string &path)
     png_read_image(in.png, rows.data());
     png_read_end(in.png, nullptr);
     return image;
+}
+
+PngImage wait_for_png(const std::string &path, int timeout_s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+    for (;;) {
+        try {
+            return read_png(path);
+        } catch (const std::runtime_error &) {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }

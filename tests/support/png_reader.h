@@ -15,3 +15,8 @@ struct PngImage {
 
 // Throws std::runtime_error when the file cannot be read, is no PNG or is not indexed.
 PngImage read_png(const std::string &path);
+
+// The PNG at path once it is there and whole (a file the program writes may
+// exist a moment before it is complete); throws when it is not after
+// timeout_s.
+PngImage wait_for_png(const std::string &path, int timeout_s = 120);

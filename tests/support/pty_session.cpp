@@ -15,9 +15,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "proc_stat.h"
 
 namespace {
 
@@ -88,22 +88,6 @@ const std::string SAMPLE = std::string(QUILVEN_SOURCE_DIR) + "/samples/astronaut
         kill(getpid(), WTERMSIG(status));
     }
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
-}
-
-// Fields of /proc/PID/stat, counted from 1 as proc(5) does; the command
-// name in parentheses may hold spaces, so counting starts after it.
-std::vector<std::string> stat_fields(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return {};
-    std::vector<std::string> fields{"", "pid", "comm"}; // field 1 at index 1
-    std::istringstream rest(text.substr(close + 1));
-    for (std::string f; rest >> f;)
-        fields.push_back(f);
-    return fields;
 }
 
 winsize window_size(const PtySize &size)
@@ -316,14 +300,7 @@ char PtySession::state() const
     return f.size() > 3 ? f[3][0] : '?';
 }
 
-double PtySession::cpu_seconds() const
-{
-    const std::vector<std::string> f = stat_fields(program_);
-    if (f.size() <= 15)
-        return -1;
-    return static_cast<double>(std::stoull(f[14]) + std::stoull(f[15])) /
-           static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+double PtySession::cpu_seconds() const { return ::cpu_seconds(program_); }
 
 bool same_modes(const termios &a, const termios &b)
 {

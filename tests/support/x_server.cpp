@@ -151,11 +151,16 @@ void XServer::stop()
     for (int *pid : {&wm_pid_, &pid_}) {
         if (*pid > 0) {
             ::kill(*pid, SIGTERM);
+            ::kill(*pid, SIGCONT); // a frozen server takes it only once it runs
             ::waitpid(*pid, nullptr, 0);
             *pid = -1;
         }
     }
 }
+
+void XServer::freeze() const { ::kill(pid_, SIGSTOP); }
+
+void XServer::thaw() const { ::kill(pid_, SIGCONT); }
 
 std::string XServer::run(const std::vector<std::string> &argv, int timeout_s) const
 {
@@ -224,6 +229,8 @@ void XServer::key(const std::string &window, const std::string &keys) const
     run({"xdotool", "key", "--window", window, keys});
 }
 
+void XServer::move_pointer(int x, int y) const { run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}); }
+
 void XServer::close_window(const std::string &window) const
 {
     send_delete_window(display_, std::stoul(window));
@@ -242,9 +249,10 @@ std::vector<ScreenCapture> XServer::captures(const std::string &window, const Wi
     Connection x(display_);
     const Window id = std::stoul(window);
     std::vector<XImage *> images;
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::chrono::steady_clock::time_point> answered;
     for (int i = 0; i < count; ++i) {
-        std::this_thread::sleep_until(start + i * apart);
+        if (i > 0)
+            std::this_thread::sleep_until(answered.back() + apart);
         XImage *image = XGetImage(x.display, id, part.x, part.y, static_cast<unsigned>(part.width),
                                   static_cast<unsigned>(part.height), AllPlanes, ZPixmap);
         if (!image) {
@@ -253,12 +261,14 @@ std::vector<ScreenCapture> XServer::captures(const std::string &window, const Wi
             fail("cannot read window " + window);
         }
         images.push_back(image);
+        answered.push_back(std::chrono::steady_clock::now());
     }
     // A mask's lowest set bit: where its 8 bits of colour start (the 24-bit screen).
     const auto shift = [](unsigned long mask) { return mask ? __builtin_ctzl(mask) : 0; };
     std::vector<ScreenCapture> pictures;
-    for (XImage *image : images) {
-        ScreenCapture picture{part.width, part.height, {}};
+    for (size_t i = 0; i < images.size(); ++i) {
+        XImage *image = images[i];
+        ScreenCapture picture{part.width, part.height, {}, answered[i]};
         picture.rgb.reserve(static_cast<size_t>(part.width) * part.height * 3);
         for (int y = 0; y < part.height; ++y)
             for (int x = 0; x < part.width; ++x) {

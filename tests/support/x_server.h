@@ -27,6 +27,7 @@ struct PictureChanges {
 struct ScreenCapture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb; // width * height pixels of red, green, blue, top row first
+    std::chrono::steady_clock::time_point taken{}; // when the server answered
 
     const uint8_t *at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
 };
@@ -55,20 +56,26 @@ public:
                                int timeout_s = 120) const;
     // Key events through xdotool, sent to the window: "y", "Escape", "alt+Return".
     void key(const std::string &window, const std::string &keys) const;
+    void move_pointer(int x, int y) const; // where the screen's pointer rests
     // What the window manager's close button sends: WM_DELETE_WINDOW.
     void close_window(const std::string &window) const;
     // The window's client cut off by the server (xdotool windowkill).
     void kill_client(const std::string &window) const;
     ScreenCapture capture() const; // the whole screen
-    // count pictures of part (in the window's own coordinates) read back
-    // `apart` from one another, each from the moment it is due, as fast as
-    // the server answers; converted once the last is in.
+    // count pictures of part (in the window's own coordinates), each read
+    // back `apart` after the one before was answered (a machine that stalls
+    // the reader makes a gap, never a burst), each stamped with its answer's
+    // time; converted once the last is in.
     std::vector<ScreenCapture> captures(const std::string &window, const WindowGeometry &part, int count,
                                         std::chrono::milliseconds apart) const;
     // Watches part (in the window's own coordinates) for seconds.
     PictureChanges watch(const std::string &window, const WindowGeometry &part, double seconds) const;
 
     void stop(); // the server (and its window manager) gone; the destructor's
+    // The server stopped (SIGSTOP): its clients' requests wait unanswered,
+    // as they do for a server that hangs, until it is continued (SIGCONT).
+    void freeze() const;
+    void thaw() const;
 
 private:
     std::string run(const std::vector<std::string> &argv, int timeout_s = 60) const;

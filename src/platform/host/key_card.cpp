@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "platform/host/key_table.h"
-#include "platform/host/frame_to_rgb.h"
+#include "platform/host/overlay_tint.h"
 #include "platform/host/text_to_rgb.h"
 
 namespace {
@@ -106,7 +106,7 @@ void card_to_rgb(const ScreenCopy &copy, const ConsoleFont &font, uint32_t *pixe
     };
     if (copy.mode == vga::MODE_13H) {
         // The frame into the top left quarter, then each pixel doubled from the bottom up.
-        frame_to_rgb(copy.frame.data(), copy.dac, copy.mask, pixels, pitch);
+        tinted_frame_to_rgb(copy, pixels, pitch);
         for (int y = vga::FRAME_HEIGHT - 1; y >= 0; --y) {
             const uint32_t *from = row_of(y);
             uint32_t *top = row_of(2 * y), *bottom = row_of(2 * y + 1);

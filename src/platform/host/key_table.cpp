@@ -17,6 +17,7 @@ constexpr KeyRow ROWS[] = {
     {"Y", "still image at scale 1", false},
     {"Z", "the standard setting of the closing text's frame rates", false},
     {"P", "pace: off (unpaced), one frame per picture shown, the 486's rate", false},
+    {"E", "precision view: tint and count the pixels off the exact texel", false},
     {"Backspace", "nothing, whatever the help screen says (S, U and Y stop the spin)", false},
     {"Alt+Enter", "fullscreen on or off (the window, the page)", true},
     {"F12", "save the screen as quilven-NNNN.png (the window)", true},

@@ -1,9 +1,11 @@
 #include "platform/host/pc.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "platform/host/display_notes.h"
 #include "platform/host/recordings.h"
@@ -31,12 +33,17 @@ bool PC::clears_terminal() const
     return isatty(STDOUT_FILENO) && (PAGE_HOST || settings.terminal_escapes);
 }
 
-// The timer stops first; then the program's thread has stopped writing the
-// screen, and the display shows it as it is before it closes.
+// The terminal is put back before anything waits for the display, which
+// may not answer (a window whose server is stopped gives up its thread
+// after a while, video_window.cpp). The timer stops next; then the
+// program's thread has stopped writing the screen, and the display shows it
+// as it is before it closes.
 PC::~PC()
 {
     show_display_notes(); // a program that ended before its start prompt
     hold_last_text();
+    if (keys)
+        keys->put_back_terminal();
     pit::power_off();
     if (vga::mode() == vga::MODE_13H) { // the program ended in graphics
         end_recordings(vga::frame_buffer(), vga::dac());
@@ -127,17 +134,48 @@ void PC::read_while_waiting()
     keys->poll(0);
 }
 
+// The program polls the retrace as a DOS program does. Where the status
+// register will go on giving the answer it gave last for a while (the
+// retrace under way, or the next one not due yet), the next read first
+// rests the host's thread until shortly before that changes: the program
+// cannot tell, its read just took that long. Resting before the read, not
+// after it, keeps the rest from spanning a change the program was never
+// shown when the host held the thread up between the two (a retrace's end
+// would be lost, and the next retrace taken for the same one). Meanwhile
+// standard input is read as it comes, and a display's refresh that starts
+// a retrace sooner ends the rest. The last stretch, under a millisecond, is
+// slept without either; what is left after waking is polled.
+void PC::rest_while_status_holds()
+{
+    using namespace std::chrono;
+    constexpr auto WAKE_EARLY = microseconds(250); // for a host slow to wake the thread
+    scanout.refreshes().hush();
+    const auto rest = nanoseconds(vga::status_holds_ns()) - WAKE_EARLY;
+    const auto whole_ms = duration_cast<milliseconds>(rest).count();
+    if (whole_ms <= 0) {
+        if (rest.count() > 0)
+            std::this_thread::sleep_for(rest);
+        return;
+    }
+    const bool reading = keys && !keys->exhausted();
+    pollfd ready[] = {{scanout.refreshes().descriptor(), POLLIN, 0},
+                      {reading ? STDIN_FILENO : -1, POLLIN, 0}};
+    if (::poll(ready, 2, static_cast<int>(whole_ms)) > 0 && ready[1].revents)
+        keys->poll(0);
+}
+
 // A page's refresh comes only between its turns, so a program that polls
 // for the retrace gives the page one at each read that finds none.
 uint8_t PC::read_port(uint16_t port)
 {
-    const uint8_t value = port_bus_read(port);
-    if (port == vga::INPUT_STATUS && !(value & vga::STATUS_RETRACE)) {
-        if (PAGE_HOST)
-            video->spin();
-        else
-            read_while_waiting();
+    const bool status = port == vga::INPUT_STATUS;
+    if (status && !PAGE_HOST) {
+        read_while_waiting();
+        rest_while_status_holds();
     }
+    const uint8_t value = port_bus_read(port);
+    if (status && PAGE_HOST && !(value & vga::STATUS_RETRACE))
+        video->spin();
     return value;
 }
 
@@ -159,5 +197,7 @@ void PC::halt()
 PC &pc()
 {
     static PC machine;
+    // Registered after the PC's power-off, so that it runs before it.
+    [[maybe_unused]] static const bool status_kept = (keep_exit_status(), true);
     return machine;
 }

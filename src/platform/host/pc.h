@@ -16,7 +16,8 @@
 // - set_video_mode: the BIOS mode set, with what leaving graphics brings
 //   (the screenshot, a display handing the terminal back, the notes again);
 // - read_port: a port read, where a page takes its turn while the program
-//   polls the retrace, and standard input is read meanwhile;
+//   polls the retrace; elsewhere the host's thread rests before it while
+//   the answer would stay the same, reading standard input meanwhile;
 // - halt: the CPU at rest until the timer's next interrupt (standard input
 //   read after it).
 // When the window is the only console (standard input at its end and
@@ -34,6 +35,7 @@
 
 #include "platform/host/console.h"
 #include "platform/host/host_memory.h"
+#include "platform/host/picture_decoder.h"
 #include "platform/host/process_edges.h"
 #include "platform/host/scanout.h"
 #include "platform/host/settings.h"
@@ -65,6 +67,7 @@ private:
     bool clears_terminal() const; // a text-mode set clears standard output's terminal
     void hold_last_text();
     void read_while_waiting();
+    void rest_while_status_holds();
     std::chrono::steady_clock::time_point last_waiting_read_{};
 
 public:
@@ -80,6 +83,7 @@ public:
 PC &pc();
 
 // What the services ask of the host without powering the PC on: the host's
-// memory (host_memory.h), and that the file open on fd is the program's
-// picture, which no screenshot may replace (host/screenshot/).
+// memory (host_memory.h), decoding a picture file (picture_decoder.h), and
+// that the file open on fd is the program's picture, which no screenshot may
+// replace (host/screenshot/).
 void keep_from_screenshots(int fd);

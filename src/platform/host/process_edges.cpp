@@ -24,6 +24,7 @@ constexpr int MAX_HOLDS = 8;
 TerminalHold holds[MAX_HOLDS];
 volatile sig_atomic_t hold_count = 0;
 volatile sig_atomic_t failed = 0;
+volatile sig_atomic_t exit_status = 2; // what exit() was given, once it has begun
 
 // What each signal did before power-on: a signal is given back to it before
 // it is raised again (the default, or the handler of a sanitizer runtime).
@@ -96,19 +97,28 @@ void open_closed_standard_descriptors()
             open("/dev/null", O_RDWR); // the lowest free number: this one
 }
 
+// What a run that exit() was given status ends with: a failure wherever
+// standard output did not take the text (said on standard error), or where
+// a normal end has failed (a screenshot not written).
+int final_status(int status)
+{
+    if (report_lost_output(status == FAILURE) || (status == NORMAL_END && failed))
+        return FAILURE;
+    return status;
+}
+
 // Runs after every destructor of the PC, whichever way exit() was reached.
-// What standard output did not take makes any end a failure.
 void at_exit(int status, void *)
 {
     put_back_all();
-    int end = status;
-    if (report_lost_output(status == FAILURE) || (status == NORMAL_END && failed))
-        end = FAILURE;
+    const int end = final_status(status);
     if (end != status) {
         std::fflush(nullptr);
         _exit(end);
     }
 }
+
+void note_exit_status(int status, void *) { exit_status = status; }
 
 // From the process's start, before main: so also where the PC never powers
 // on (--help, --version), and before anything opens a file.
@@ -140,6 +150,22 @@ void hold_terminal(TerminalHold hold)
 }
 
 void fail_at_normal_end() { failed = 1; }
+
+void keep_exit_status()
+{
+#ifndef __EMSCRIPTEN__
+    on_exit(note_exit_status, nullptr);
+#endif
+}
+
+#ifndef __EMSCRIPTEN__ // a page has no window to wait for
+void end_now()
+{
+    std::fflush(nullptr);
+    put_back_all();
+    _exit(final_status(exit_status));
+}
+#endif
 
 WriteSignalsAsErrors::WriteSignalsAsErrors()
 {

@@ -42,6 +42,18 @@ void hold_terminal(TerminalHold hold);
 // end, status 1, becomes status 2, so that a script can tell.
 void fail_at_normal_end();
 
+// Keeps the status exit() is given, for end_now. Called once the PC has
+// been made, after its power-off is registered: exit's handlers run last
+// first, so this one runs before the PC powers off.
+void keep_exit_status();
+
+// Ends the process at once, from inside exit(), without what is left of
+// its clean-up: for a power-off that would otherwise wait as long as a
+// display that does not answer. Standard output and error are flushed, the
+// terminal is put back, and the status is the one exit() was given (with
+// fail_at_normal_end's change); 2, a failure, before exit() began.
+[[noreturn]] void end_now();
+
 // While one lives, on its thread, a write past the file-size limit (ulimit
 // -f) fails with EFBIG, and one into a pipe or FIFO whose reader has gone
 // with EPIPE, instead of ending the process by SIGXFSZ or SIGPIPE, so that

@@ -1,15 +1,41 @@
 #include "platform/host/scanout.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/host/key_card.h"
+
+namespace {
+
+// The program's routine, on the display's side of the hand-over.
+void make_overlay(FrameOverlay &overlay)
+{
+    overlay.tint.clear();
+    overlay.words.clear();
+    if (!overlay.routine)
+        return;
+    overlay.tint.assign(vga::FRAME_BYTES, TINT_NONE);
+    overlay.words = overlay.routine(overlay.data.data(), overlay.data.size(), overlay.tint.data());
+    overlay.routine = nullptr; // made: a copy of this copy shows it as it is
+    overlay.data.clear();
+}
+
+} // namespace
 
 std::string display_title(const ScreenCopy &copy)
 {
     const std::string name = DISPLAY_NAME;
     if (copy.mode != vga::MODE_13H)
         return copy.waiting_for_key ? name + " (" + KEY_CARD_HINT + ")" : name;
-    return copy.title.empty() ? name : name + " - " + copy.title;
+    const std::string words = program_words(copy);
+    return words.empty() ? name : name + " - " + words;
+}
+
+std::string program_words(const ScreenCopy &copy)
+{
+    if (copy.overlay.words.empty())
+        return copy.title;
+    return copy.title.empty() ? copy.overlay.words : copy.title + "; " + copy.overlay.words;
 }
 
 Scanout::Scanout()
@@ -22,11 +48,27 @@ void Scanout::frame_end()
 {
     ++frames_;
     // The one cost every frame pays when no display waits: this load.
-    if (!asked_.load(std::memory_order_relaxed))
-        return;
-    std::lock_guard guard(lock_);
-    if (vga::mode() == vga::MODE_13H)
-        publish();
+    const Wanted wanted = std::exchange(wanted_, Wanted::NOT_ASKED);
+    if (wanted == Wanted::YES || (wanted == Wanted::NOT_ASKED && asked_.load(std::memory_order_relaxed))) {
+        std::lock_guard guard(lock_);
+        if (vga::mode() == vga::MODE_13H)
+            publish();
+    }
+    hand_overlay(nullptr, nullptr, 0); // it was this frame's
+}
+
+bool Scanout::wants_frame()
+{
+    const bool asked = asked_.load(std::memory_order_relaxed);
+    wanted_ = asked ? Wanted::YES : Wanted::NO;
+    return asked;
+}
+
+void Scanout::hand_overlay(FrameOverlayRoutine routine, const uint8_t *data, size_t size)
+{
+    overlay_routine_ = routine;
+    overlay_data_ = data;
+    overlay_size_ = routine ? size : 0;
 }
 
 void Scanout::set_mode(uint8_t mode)
@@ -93,9 +135,14 @@ void Scanout::publish()
         latest_.view_keys = view_keys_;
         latest_.view_words = view_words_;
         latest_.loop_frames = frames_;
+        // Only the frame end it was handed for has the overlay's frame.
+        latest_.overlay.routine = overlay_routine_;
+        latest_.overlay.data.assign(overlay_data_, overlay_data_ + overlay_size_);
     } else {
         latest_.text = vga::text_screen();
         latest_.waiting_for_key = waiting_;
+        latest_.overlay.routine = nullptr;
+        latest_.overlay.data.clear();
     }
     ++serial_;
     asked_.store(false, std::memory_order_relaxed);
@@ -110,6 +157,7 @@ void Scanout::refresh()
             asked_.store(true, std::memory_order_relaxed);
     }
     vga::vertical_sync();
+    bell_.ring();
 }
 
 bool Scanout::take(ScreenCopy &copy, uint64_t &seen, Clock::time_point until)
@@ -125,5 +173,8 @@ bool Scanout::take(ScreenCopy &copy, uint64_t &seen, Clock::time_point until)
     }
     copy = latest_;
     seen = serial_;
+    guard.unlock();
+    make_overlay(copy.overlay);
     return true;
 }
+

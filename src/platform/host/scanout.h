@@ -17,8 +17,22 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "platform/host/frame_overlay.h"
+#include "platform/host/refresh_bell.h"
 #include "platform/machine/vga.h"
+
+// What the program handed to show over a frame (frame_overlay.h): its
+// routine and data as they came with the frame, and once the scanout's take
+// has run the routine on the display's side, a FrameTint for each of the
+// frame's pixels (none at all when it had no routine) and the words.
+struct FrameOverlay {
+    FrameOverlayRoutine routine = nullptr;
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> tint; // vga::FRAME_BYTES, row-major, or empty
+    std::string words;
+};
 
 // The screen as the card had it at one moment.
 struct ScreenCopy {
@@ -35,6 +49,7 @@ struct ScreenCopy {
     // The frames the loop has ended since the mode set (a recording tells
     // from them how many frames each picture shown stands for).
     uint64_t loop_frames = 0;
+    FrameOverlay overlay;         // mode 13h
 };
 
 // The title a display gives its window or tab: the program's name, and
@@ -42,6 +57,8 @@ struct ScreenCopy {
 // start prompt, how to get the key card (key_card.h).
 constexpr char DISPLAY_NAME[] = "quilven";
 std::string display_title(const ScreenCopy &copy);
+// What the program says it is doing, and what its overlay counts after it.
+std::string program_words(const ScreenCopy &copy);
 
 class Scanout {
 public:
@@ -55,6 +72,15 @@ public:
     void write_text(const char *text, size_t n); // the BIOS teletype, byte by byte
     void set_title(const char *title);
     void set_view_keys(const char *keys, const char *words);
+    // Whether a display waits for the frame now in video memory. The frame
+    // end after a yes hands it over, with the overlay handed in between;
+    // after a no it hands over nothing, and the program asks again at the
+    // next frame (a display that asks meanwhile waits for that one). Without
+    // the question, a frame end hands over whatever a display asked for.
+    bool wants_frame();
+    // The overlay for the frame a yes has been said for; data stays as it
+    // is until the frame end, which copies it.
+    void hand_overlay(FrameOverlayRoutine routine, const uint8_t *data, size_t size);
     // The program polls the keyboard in text mode: it waits for a key, on
     // the text screen (the start prompt). Published once, up to the next
     // mode set or text.
@@ -69,9 +95,18 @@ public:
     // 13h) and starts the card's vertical retrace, in that order, so that a
     // program waiting for the retrace hands over the frame it waited with.
     void refresh();
+    // Rings at each refresh, after the retrace has started: the program's
+    // thread rests on it.
+    RefreshBell &refreshes() { return bell_; }
 
 private:
     void publish(); // the current mode's screen, with lock_ held
+    // The program's thread only: its answer to wants_frame for this frame
+    // end, and the overlay it handed for it.
+    enum class Wanted { NOT_ASKED, YES, NO } wanted_ = Wanted::NOT_ASKED;
+    FrameOverlayRoutine overlay_routine_ = nullptr;
+    const uint8_t *overlay_data_ = nullptr;
+    size_t overlay_size_ = 0;
 
     std::mutex lock_;
     std::condition_variable published_;
@@ -81,4 +116,5 @@ private:
     uint64_t frames_ = 0; // frame ends since the mode set: the program's thread's
     std::string title_, view_keys_, view_words_;
     bool waiting_ = false;
+    RefreshBell bell_;
 };

@@ -34,6 +34,10 @@ constexpr EnvVariable TABLE[] = {
      "(terminal) over a link too slow for 10 pictures a second: a smaller picture, or the whole one "
      "always, fewer of them, the last shown however long it takes",
      "smaller", true},
+    {"QUILVEN_DITHER", "off, on",
+     "(a PNG, JPEG, GIF, WebP or TIFF, made 256 colours) on dithers them, off gives each pixel its nearest colour, "
+     "which keeps still as the picture turns",
+     "off", true},
     {"QUILVEN_RECORD", "",
      "a GIF path: the whole run in graphics mode is recorded there from its first frame, as the display "
      "shows it (headless: 70 pictures a second); Shift+F12 records by hand",
@@ -125,6 +129,7 @@ Settings read_settings()
                      visible_value(limit).c_str(), MAX_SCALE);
     const std::string term = env_value(Env::TERM);
     s.terminal_escapes = (!term.empty() && term != "dumb") || s.video == "terminal";
+    s.dither = choice(Env::DITHER, 0) == 1;                 // off, on
     return s;
 }
 

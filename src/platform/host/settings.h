@@ -21,6 +21,7 @@ enum class Env {
     KERNELS,
     PACE,
     SLOW_LINK,
+    DITHER,
     RECORD,
     RECORD_LIMIT,
     // The system's, read as they stand.
@@ -69,6 +70,9 @@ struct Settings {
     // says so all the same. Where it does not, the picture is not drawn
     // there and a text-mode set does not clear it.
     bool terminal_escapes = true;
+    // QUILVEN_DITHER: "on" dithers the colours of a picture that is no BMP;
+    // "off" (the default) gives each pixel its nearest colour.
+    bool dither = false;
 };
 
 // A scale larger than this is no whole number the window takes.

@@ -65,6 +65,8 @@ int64_t last_retrace_start(int64_t now)
 // however late, so a program waiting for each retrace misses none.
 std::atomic<int64_t> shown_retrace_ns{0};
 
+bool showed_retrace = false; // what the last read showed; the reader's alone
+
 bool in_retrace()
 {
     const int64_t now = now_ns();
@@ -127,7 +129,20 @@ uint8_t port_read(uint16_t port)
 {
     if (port != INPUT_STATUS)
         return 0xFF;
-    return in_retrace() ? STATUS_RETRACE | 0x01 : 0x00;
+    showed_retrace = in_retrace();
+    return showed_retrace ? STATUS_RETRACE | 0x01 : 0x00;
+}
+
+int64_t status_holds_ns()
+{
+    const int64_t now = now_ns();
+    const int64_t start = last_retrace_start(now);
+    if (start > shown_retrace_ns.load(std::memory_order_relaxed))
+        return 0; // begun, and the next read shows it
+    const int64_t end = start + RETRACE_NS;
+    if ((now < end) != showed_retrace)
+        return 0; // over, or under way, since the last read
+    return (now < end ? end : start + period_ns.load(std::memory_order_relaxed)) - now;
 }
 
 void vertical_sync()

@@ -51,6 +51,12 @@ uint8_t port_read(uint16_t port); // 3DAh, input status #1; 0xFF for any other
 // refresh is a quarter period late. With no display calling, it retraces 70
 // times a second by the clock from power-on.
 void vertical_sync();
+// How long from now a read of the register keeps giving the answer the last
+// read gave, in nanoseconds, as the refreshes so far have laid the retraces
+// out: to the end of the retrace under way, or to the start of the next
+// one; 0 when a read now gives another. A display's refresh before then
+// starts a retrace sooner.
+int64_t status_holds_ns();
 constexpr uint16_t INPUT_STATUS = 0x3DA;
 constexpr uint8_t STATUS_RETRACE = 0x08;
 

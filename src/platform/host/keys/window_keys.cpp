@@ -70,8 +70,7 @@ SDL_Scancode keypad_as_cursor(SDL_Scancode key)
 void push(unsigned code)
 {
     if (code & EXTENDED) {
-        key_queue_push(0);
-        key_queue_push(static_cast<unsigned char>(code));
+        key_queue_push_extended(static_cast<unsigned char>(code));
     } else if (code != NONE) {
         key_queue_push(static_cast<unsigned char>(code));
     }

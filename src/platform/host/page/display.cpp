@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/host/console_font.h"
-#include "platform/host/frame_to_rgb.h"
+#include "platform/host/overlay_tint.h"
 #include "platform/host/key_card.h"
 #include "platform/host/key_table.h"
 #include "platform/host/scanout.h"
@@ -113,7 +113,7 @@ EMSCRIPTEN_KEEPALIVE const uint32_t *page_frame()
     if (card)
         card_to_rgb(shown, console_font(), pixels, TEXT_WIDTH * 4);
     else if (shown.mode == vga::MODE_13H)
-        frame_to_rgb(shown.frame.data(), shown.dac, shown.mask, pixels, vga::FRAME_WIDTH * 4);
+        tinted_frame_to_rgb(shown, pixels, vga::FRAME_WIDTH * 4);
     else
         text_to_rgb(shown.text, console_font(), pixels, TEXT_WIDTH * 4);
     const int count = page_width() * page_height();

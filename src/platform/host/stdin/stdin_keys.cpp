@@ -19,9 +19,8 @@ constexpr auto ESCAPE_WAIT =
 // How long the start of a terminal's answer waits for its rest, which a
 // slow link may bring in parts: its tail must not be typed as keys.
 constexpr auto REPLY_WAIT = std::chrono::milliseconds(250);
-constexpr size_t QUEUE_TOP_UP = 64; // bytes taken from a pipe at a time
-// From a terminal, where answers come too: a flood of them is read through
-// in few frames.
+// From a terminal, where answers come too: a flood of them (or of keys,
+// which the full key buffer drops) is read through in few frames.
 constexpr size_t TERMINAL_READ = 4096;
 // Far more than any key's sequence (ESC [ 2 4 ; 5 ~ is 7 bytes): a longer
 // one is no key, and is dropped whole.
@@ -64,8 +63,7 @@ void extended(unsigned char scan)
         toggle_key_card();
         return;
     }
-    key_queue_push(0);
-    key_queue_push(scan);
+    key_queue_push_extended(scan);
 }
 
 // PC scan code of a cursor-key final byte (ESC [ A ...), 0 when none.
@@ -276,35 +274,67 @@ StdinKeys::StdinKeys() = default;
 
 void StdinKeys::poll(int timeout_ms)
 {
-    if (!ended_)
-        read_input(timeout_ms);
+    if (ended_)
+        return;
+    if (terminal_.active())
+        read_terminal(timeout_ms);
+    else
+        read_piped(timeout_ms);
 }
 
-void StdinKeys::read_input(int timeout_ms)
+ssize_t StdinKeys::read_stdin(unsigned char *buffer, size_t size, int timeout_ms)
 {
-    const bool terminal = terminal_.active();
+    pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&pfd, 1, timeout_ms) <= 0)
+        return 0;
+    const ssize_t n = ::read(STDIN_FILENO, buffer, size);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+        ended_ = true; // the end of input, or a source that failed (a terminal gone: EIO)
+    return n;
+}
+
+// A pipe or a file is read a key at a time, and only when the key buffer is
+// empty, as the loop takes one key a frame: what it has not taken yet stays
+// in the pipe, whose writer waits. Nothing piped is dropped, and a flood
+// costs no memory.
+void StdinKeys::read_piped(int timeout_ms)
+{
+    if (key_queue_waiting())
+        return;
+    unsigned char code;
+    while (read_stdin(&code, 1, zero_held_ ? 0 : timeout_ms) > 0) {
+        if (zero_held_) {
+            zero_held_ = false;
+            key_queue_push_extended(code);
+            return;
+        }
+        if (code != 0) {
+            key_queue_push(code);
+            return;
+        }
+        zero_held_ = true; // an extended key: its scan code is the next byte
+    }
+    if (ended_ && zero_held_) {
+        zero_held_ = false;
+        key_queue_push(0); // the input ended between the two codes
+    }
+}
+
+void StdinKeys::read_terminal(int timeout_ms)
+{
     // The rest of an escape sequence is waited for by the clock, never
     // longer than the caller is prepared to wait.
     int wait = timeout_ms;
     const auto rest_wait = starts_reply(input_.pending) ? REPLY_WAIT : ESCAPE_WAIT;
-    if (terminal && input_.unfinished()) {
+    if (input_.unfinished()) {
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(last_byte_ + rest_wait - Clock::now());
         wait = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, timeout_ms));
     }
-    pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    // Read on when the key buffer is full: the keys are dropped there, and
+    // the terminal's answers among them are still seen.
     unsigned char buffer[TERMINAL_READ];
-    ssize_t n = 0;
-    if (::poll(&pfd, 1, wait) > 0) {
-        n = ::read(STDIN_FILENO, buffer, terminal ? TERMINAL_READ : QUEUE_TOP_UP);
-        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
-            ended_ = true; // the end of input, or a source that failed (a terminal gone: EIO)
-    }
-    if (!terminal) {
-        for (ssize_t i = 0; i < n; ++i)
-            key_queue_push(buffer[i]);
-        return;
-    }
+    const ssize_t n = read_stdin(buffer, sizeof buffer, wait);
     const Clock::time_point now = Clock::now();
     if (n > 0) {
         input_.pending.append(reinterpret_cast<const char *>(buffer), static_cast<size_t>(n));
@@ -327,7 +357,7 @@ std::string StdinKeys::ask_terminal(const std::string &question, int timeout_ms)
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             break;
-        read_input(static_cast<int>(left.count()));
+        read_terminal(static_cast<int>(left.count()));
     }
     return input_.replies.take();
 }

@@ -4,6 +4,8 @@
 // that has gone away); what follows then is the keyboard's to say
 // (PC::poll_keyboards, platform/host/pc.cpp).
 #pragma once
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
 
@@ -38,8 +40,9 @@ public:
     StdinKeys();
 
     // Move what standard input has to offer into the key queue, waiting at
-    // most timeout_ms for it. Returns at once when nothing is there and
-    // timeout_ms is 0.
+    // most timeout_ms for it: a terminal's bytes as they come (keys beyond
+    // a full buffer dropped), a pipe's next key when the buffer is empty.
+    // Returns at once when nothing is there and timeout_ms is 0.
     void poll(int timeout_ms);
 
     // The input has ended or failed: no key will come from it.
@@ -57,14 +60,22 @@ public:
     AnswerCount &answers() { return answers_; }
     // Whether standard input is the terminal, whose answers come here.
     bool reads_terminal() const { return terminal_.active(); }
+    // The terminal's own modes back for good, at power-off: no key is read
+    // after this.
+    void put_back_terminal() { terminal_.release(); }
 
 private:
     using Clock = std::chrono::steady_clock;
 
-    void read_input(int timeout_ms);
+    // Up to size bytes of standard input, waiting at most timeout_ms for
+    // them; notes its end.
+    ssize_t read_stdin(unsigned char *buffer, size_t size, int timeout_ms);
+    void read_piped(int timeout_ms);
+    void read_terminal(int timeout_ms);
 
     RawTerminal terminal_;
     bool ended_ = false;
+    bool zero_held_ = false; // a pipe's 0, whose scan code has not come yet
     TerminalInput input_;
     AnswerCount answers_;
     Clock::time_point last_byte_; // when the terminal's last byte came

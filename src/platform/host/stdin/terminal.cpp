@@ -54,8 +54,11 @@ RawTerminal::RawTerminal()
     active_ = raw_on != 0;
 }
 
-RawTerminal::~RawTerminal()
+RawTerminal::~RawTerminal() { release(); }
+
+void RawTerminal::release()
 {
+    held = 0; // first: a continue signal from here on leaves the terminal as it is
     put_back();
-    held = 0;
+    active_ = false;
 }

@@ -12,6 +12,8 @@ public:
     RawTerminal &operator=(const RawTerminal &) = delete;
 
     bool active() const { return active_; }
+    // The terminal as it was, from now on (the destructor's, earlier).
+    void release();
 
 private:
     bool active_ = false;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/host/frame_to_rgb.h"
+#include "platform/host/overlay_tint.h"
 #include "platform/host/terminal/terminal_picture.h"
 #include "platform/host/picture_layout.h"
 
@@ -147,12 +148,12 @@ uint32_t CellPicture::pixel(const ScreenCopy &frame, const uint32_t colours[256]
     const Span &down = lines_[static_cast<size_t>(y)];
     uint32_t rgb;
     if (across.to - across.from == 1 && down.to - down.from == 1) {
-        rgb = colours[frame.frame[down.from * vga::FRAME_WIDTH + across.from]] & 0xFFFFFF;
+        rgb = shown_colour(frame, colours, down.from * vga::FRAME_WIDTH + across.from) & 0xFFFFFF;
     } else {
         uint32_t sum[3] = {0, 0, 0};
         for (int v = down.from; v < down.to; ++v)
             for (int u = across.from; u < across.to; ++u) {
-                const uint32_t c = colours[frame.frame[v * vga::FRAME_WIDTH + u]];
+                const uint32_t c = shown_colour(frame, colours, v * vga::FRAME_WIDTH + u);
                 sum[0] += c >> 16 & 0xFF;
                 sum[1] += c >> 8 & 0xFF;
                 sum[2] += c & 0xFF;

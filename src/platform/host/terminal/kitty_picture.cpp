@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/host/frame_to_rgb.h"
+#include "platform/host/overlay_tint.h"
 #include "platform/host/terminal/terminal_picture.h"
 
 namespace {
@@ -51,8 +52,8 @@ public:
         uint32_t colours[256];
         index_colours(frame.dac, frame.mask, colours);
         rgb_.clear();
-        for (uint8_t index : frame.frame) {
-            const uint32_t c = colours[index];
+        for (int i = 0; i < vga::FRAME_BYTES; ++i) {
+            const uint32_t c = shown_colour(frame, colours, i);
             rgb_ += static_cast<char>(c >> 16 & 0xFF);
             rgb_ += static_cast<char>(c >> 8 & 0xFF);
             rgb_ += static_cast<char>(c & 0xFF);

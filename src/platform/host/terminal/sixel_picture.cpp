@@ -5,15 +5,21 @@
 // The image starts at a cell; a frame sends, as images of their own, only
 // the runs of cell rows whose pixels changed, and all of it when the
 // colours changed. The terminal's last row stays free, so that an image
-// never scrolls the screen.
+// never scrolls the screen. A tinted pixel (overlay_tint.h) is one of
+// 256 more colours for each tint, registers from 256 on.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "platform/host/frame_to_rgb.h"
+#include "platform/host/overlay_tint.h"
 #include "platform/host/terminal/terminal_picture.h"
 
 namespace {
+
+// The frame's colours, then each tinted: a pixel's register is its index
+// plus 256 times its tint.
+constexpr int REGISTERS = 256 * TINT_KINDS;
 
 class SixelPicture final : public TerminalPicture {
 public:
@@ -29,7 +35,7 @@ public:
             xs_[static_cast<size_t>(x)] = static_cast<int>(int64_t{x} * vga::FRAME_WIDTH / place_.w);
         for (int y = 0; y < place_.h; ++y)
             ys_[static_cast<size_t>(y)] = static_cast<int>(int64_t{y} * vga::FRAME_HEIGHT / place_.h);
-        masks_.assign(256 * static_cast<size_t>(place_.w), 0);
+        masks_.assign(REGISTERS * static_cast<size_t>(place_.w), 0);
         have_last_ = false;
         clear_ = true;
     }
@@ -37,13 +43,13 @@ public:
     void draw(const ScreenCopy &frame, std::string &out) override;
 
 private:
-    void encode(const ScreenCopy &frame, const uint32_t colours[256], int y0, int y1, std::string &out);
+    void encode(const ScreenCopy &frame, const uint32_t colours[REGISTERS], int y0, int y1, std::string &out);
 
     const bool aspect_;
     ImagePlace place_{};
     int cell_h_ = 1;
     std::vector<int> xs_, ys_;   // the frame's column and row for each pixel of the image
-    std::vector<uint8_t> masks_; // per colour, the sixel of every column of one band
+    std::vector<uint8_t> masks_; // per register, the sixel of every column of one band
     std::unique_ptr<ScreenCopy> last_ = std::make_unique<ScreenCopy>();
     bool have_last_ = false, clear_ = true;
 };
@@ -56,15 +62,22 @@ void SixelPicture::draw(const ScreenCopy &frame, std::string &out)
     }
     const bool all = !have_last_ || std::memcmp(&frame.dac, &last_->dac, sizeof frame.dac) != 0 ||
                      frame.mask != last_->mask;
+    const bool tints = has_tint(frame) || has_tint(*last_);
     bool changed[vga::FRAME_HEIGHT];
-    for (int y = 0; y < vga::FRAME_HEIGHT; ++y)
-        changed[y] = all || std::memcmp(frame.frame.data() + y * vga::FRAME_WIDTH,
-                                        last_->frame.data() + y * vga::FRAME_WIDTH, vga::FRAME_WIDTH) != 0;
+    for (int y = 0; y < vga::FRAME_HEIGHT; ++y) {
+        const size_t at = static_cast<size_t>(y) * vga::FRAME_WIDTH;
+        changed[y] = all || std::memcmp(frame.frame.data() + at, last_->frame.data() + at, vga::FRAME_WIDTH) != 0 ||
+                     (tints && (!has_tint(frame) || !has_tint(*last_) ||
+                                std::memcmp(frame.overlay.tint.data() + at, last_->overlay.tint.data() + at,
+                                            vga::FRAME_WIDTH) != 0));
+    }
     *last_ = frame;
     have_last_ = true;
 
-    uint32_t colours[256];
+    uint32_t colours[REGISTERS];
     index_colours(frame.dac, frame.mask, colours);
+    for (int k = 256; k < REGISTERS; ++k)
+        colours[k] = tinted(colours[k % 256], static_cast<uint8_t>(k / 256));
     const int cell_rows = (place_.h + cell_h_ - 1) / cell_h_;
     int run_start = -1;
     for (int row = 0; row <= cell_rows; ++row) {
@@ -96,14 +109,17 @@ void append_sixels(std::string &out, char sixel, int count)
 // One image of the rows [y0, y1): the colours it uses as registers (in
 // percent, as sixel has them), then bands of six rows, each colour's
 // pixels of a band as one run-length coded line.
-void SixelPicture::encode(const ScreenCopy &frame, const uint32_t colours[256], int y0, int y1,
+void SixelPicture::encode(const ScreenCopy &frame, const uint32_t colours[REGISTERS], int y0, int y1,
                           std::string &out)
 {
     const int w = place_.w;
+    const bool tint = has_tint(frame);
     const auto source = [&](int x, int y) {
-        return frame.frame[ys_[static_cast<size_t>(y)] * vga::FRAME_WIDTH + xs_[static_cast<size_t>(x)]];
+        const size_t at = static_cast<size_t>(ys_[static_cast<size_t>(y)]) * vga::FRAME_WIDTH +
+                          static_cast<size_t>(xs_[static_cast<size_t>(x)]);
+        return frame.frame[at] + (tint ? 256 * frame.overlay.tint[at] : 0);
     };
-    bool seen[256] = {};
+    bool seen[REGISTERS] = {};
     for (int y = y0; y < y1; ++y)
         for (int x = 0; x < w; ++x)
             seen[source(x, y)] = true;
@@ -111,7 +127,7 @@ void SixelPicture::encode(const ScreenCopy &frame, const uint32_t colours[256], 
     append_number(out, w);
     out += ';';
     append_number(out, y1 - y0);
-    for (int c = 0; c < 256; ++c) {
+    for (int c = 0; c < REGISTERS; ++c) {
         if (!seen[c])
             continue;
         seen[c] = false;
@@ -124,7 +140,7 @@ void SixelPicture::encode(const ScreenCopy &frame, const uint32_t colours[256], 
         }
     }
     std::vector<int> present;
-    int first[256], last[256];
+    int first[REGISTERS], last[REGISTERS];
     for (int band = y0; band < y1; band += 6) {
         present.clear();
         for (int r = 0; r < 6 && band + r < y1; ++r)

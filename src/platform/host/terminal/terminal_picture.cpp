@@ -33,7 +33,8 @@ void append_cursor_to(std::string &out, int col, int row)
 
 bool same_picture(const ScreenCopy &a, const ScreenCopy &b)
 {
-    return a.frame == b.frame && a.mask == b.mask && std::memcmp(&a.dac, &b.dac, sizeof a.dac) == 0;
+    return a.frame == b.frame && a.mask == b.mask && std::memcmp(&a.dac, &b.dac, sizeof a.dac) == 0 &&
+           a.overlay.tint == b.overlay.tint;
 }
 
 ImagePlace image_place(bool aspect, const TerminalSize &size, int spare_rows)

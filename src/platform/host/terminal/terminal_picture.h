@@ -38,7 +38,7 @@ public:
 void append_number(std::string &out, int n);
 void append_cursor_to(std::string &out, int col, int row);
 
-// Whether two copies of mode 13h show the same: pixels, DAC and mask.
+// Whether two copies of mode 13h show the same: pixels, DAC, mask and tint.
 bool same_picture(const ScreenCopy &a, const ScreenCopy &b);
 
 struct ImagePlace {

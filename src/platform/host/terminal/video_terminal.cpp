@@ -308,10 +308,11 @@ bool TerminalDisplay::show(const ScreenCopy &copy, bool last)
             draw_card(copy, out_, std::max(1, terminal_size(choice_.size).rows - 1));
         }
     }
+    const std::string words = program_words(copy);
     const std::string recording = recording_words();
-    const std::string words = copy.title + (slow_ ? " - slow link: a smaller picture" : "") +
-                              (recording.empty() ? "" : " - " + recording);
-    status_.draw(copy.title, words, out_);
+    status_.draw(words,
+                 words + (slow_ ? " - slow link: a smaller picture" : "") + (recording.empty() ? "" : " - " + recording),
+                 out_);
     if (out_.size() == sizeof BEGIN_FRAME - 1)
         return false; // nothing changed
     out_ += END_FRAME;

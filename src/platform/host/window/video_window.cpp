@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -27,9 +28,10 @@
 #include "platform/host/window/window_fullscreen.h"
 #include "platform/host/keys/window_keys.h"
 #include "platform/host/picture_layout.h"
+#include "platform/host/process_edges.h"
 #include "platform/host/record/recorder.h"
+#include "platform/host/window/display_loss.h"
 #include "platform/host/window/window_opening.h"
-#include "platform/host/window/x_display_loss.h"
 #include "platform/machine/vga.h"
 
 namespace {
@@ -39,6 +41,10 @@ constexpr auto REFRESH = std::chrono::microseconds(1000000 / 70); // the VGA's r
 // A display's first answer comes within a second even over a slow
 // forwarded connection.
 constexpr auto FIRST_ANSWER = std::chrono::seconds(5);
+// Showing the last screen and closing take a few of the display's answers:
+// well under this, even over a slow link. One that takes longer does not
+// answer (its server stopped), and the process ends without the window.
+constexpr auto LAST_ANSWERS = std::chrono::seconds(1);
 
 class Window final : public VideoBackend {
 public:
@@ -51,8 +57,8 @@ public:
 private:
     void run();
     std::string open();
-    void close(); // what open made, and SDL, gone
-    void abandon(); // the same, on a display that is gone
+    void close();   // what open made, and SDL, gone
+    void abandon(); // the same, kept, on a display that is gone
     void show_title();
     void handle(const SDL_Event &event);
 
@@ -70,19 +76,27 @@ private:
     bool redraw_ = true;  // the window needs the picture again
     bool closed_ = false; // the close button was pressed: hidden, drawing nothing
     std::string title_ = DISPLAY_NAME;
-    std::thread thread_; // last: starts when the rest is there
+    std::promise<void> ended_; // the thread is done with the display
+    std::thread thread_;       // last: starts when the rest is there
 };
 
 Window::Window(const Settings &settings, Scanout &screen)
-    : settings_(settings), screen_(screen), thread_([this] { run(); })
+    : settings_(settings), screen_(screen), thread_([this] {
+          run();
+          ended_.set_value();
+      })
 {
 }
 
 // The program's thread has published the last screen (PC::~PC): the
-// monitor shows it, closes the window and ends.
+// monitor shows it, closes the window and ends. A thread that waits for a
+// display that does not answer cannot be joined, nor SDL shut down under
+// it: the process ends without them, with the status it ends with.
 Window::~Window()
 {
     stopping_.store(true, std::memory_order_release);
+    if (ended_.get_future().wait_for(LAST_ANSWERS) != std::future_status::ready)
+        end_now();
     thread_.join();
 }
 
@@ -119,10 +133,10 @@ void Window::run()
         }
         if (last)
             break;
-        if (!x_display_lost().empty()) {
+        if (!display_lost().empty()) {
             // Nothing more can be shown: the PC ends as at the close button.
             std::fprintf(stderr, "quilven: the window's display is lost (%s); ending as after ESC\n",
-                         x_display_lost().c_str());
+                         display_lost().c_str());
             key_queue_end();
             abandon();
             return;
@@ -137,9 +151,10 @@ void Window::run()
     close();
 }
 
-// Taking SDL's window down talks to the display, and waits for ever for
-// the answers of one that is gone: what was made stays, reachable, to the
-// end of the process.
+// Taking SDL's window down talks to the display: on X it waits for ever
+// for the answers of a server that is gone, and on Wayland it frees only
+// part of what it made. What was made stays, reachable, to the end of the
+// process.
 void Window::abandon()
 {
     struct Kept {
@@ -194,7 +209,7 @@ std::string Window::open()
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_)
         return std::string("cannot open the window (") + SDL_GetError() + ")";
-    catch_x_display_loss(window_.get());
+    catch_display_loss(window_.get());
     canvas_ = std::make_unique<WindowCanvas>(renderer_.get(), settings_.aspect);
     fullscreen_ = std::make_unique<WindowFullscreen>(window_.get());
     if (settings_.fullscreen)

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/host/console_font.h"
-#include "platform/host/frame_to_rgb.h"
+#include "platform/host/overlay_tint.h"
 #include "platform/host/text_to_rgb.h"
 
 bool WindowCanvas::make_picture(Source &source, Size size)
@@ -48,7 +48,7 @@ bool WindowCanvas::show(const ScreenCopy &copy)
     if (card_)
         card_to_rgb(copy, console_font(), static_cast<uint32_t *>(pixels), pitch);
     else if (graphics)
-        frame_to_rgb(copy.frame.data(), copy.dac, copy.mask, static_cast<uint32_t *>(pixels), pitch);
+        tinted_frame_to_rgb(copy, static_cast<uint32_t *>(pixels), pitch);
     else
         text_to_rgb(copy.text, console_font(), static_cast<uint32_t *>(pixels), pitch);
     SDL_UnlockTexture(source.picture.get());
