@@ -6,12 +6,15 @@
 
 cmake_minimum_required(VERSION 3.20)
 
-# The lines of FILE as a list, each backslash and semicolon in them held as
-# @BS@ and @SC@ until roff_example writes them out.
+# The lines of FILE as a list, each backslash, semicolon and square bracket
+# in them held as @BS@, @SC@, @LB@ and @RB@ until roff_example writes them
+# out (a bracket left open, as in "[0, 256)", would join the lines after it).
 function(read_lines file result)
   file(READ ${file} text)
   string(REPLACE "\\" "@BS@" text "${text}")
   string(REPLACE ";" "@SC@" text "${text}")
+  string(REPLACE "[" "@LB@" text "${text}")
+  string(REPLACE "]" "@RB@" text "${text}")
   string(REPLACE "\n" ";" text "${text}")
   set(${result} "${text}" PARENT_SCOPE)
 endfunction()
@@ -47,6 +50,8 @@ function(roff_example lines result)
     string(REPLACE "-" "\\-" line "${line}")
     string(REPLACE "@BS@" "\\e" line "${line}")
     string(REPLACE "@SC@" ";" line "${line}")
+    string(REPLACE "@LB@" "[" line "${line}")
+    string(REPLACE "@RB@" "]" line "${line}")
     string(APPEND text "\\&${line}\n")
   endforeach()
   string(APPEND text ".fi\n.RE\n")
