@@ -190,8 +190,8 @@ const std::regex SAVED("quilven: recording saved as ([^:]+): ([0-9]+) frames, ([
 
 // ---- Headless ------------------------------------------------------------------
 
-// A run at display pace that records itself, keys from a pipe: "ZZ", a wait
-// of seconds, ESC.
+// A run at display pace that records itself, keys from a pipe: "ZZ" (and
+// then more keys, if given), a wait of seconds, ESC.
 struct Recorded {
     int status = -1;
     std::string err;
@@ -206,13 +206,14 @@ void wait_for_prompt(const LiveProgram &program)
         pause_s(0.02);
 }
 
-Recorded record_run(const std::string &folder, std::vector<std::string> env, double seconds)
+Recorded record_run(const std::string &folder, std::vector<std::string> env, double seconds,
+                    const std::string &more_keys = "")
 {
     env.insert(env.end(), {"QUILVEN_PACE=display", "QUILVEN_RECORD=rec.gif", "QUILVEN_SCREENSHOT=last.png"});
     LiveProgram program({SAMPLE}, env, folder);
     wait_for_prompt(program);
     const Clock::time_point start = Clock::now();
-    program.type("ZZ");
+    program.type("ZZ" + more_keys);
     pause_s(seconds);
     program.type(ESC);
     Recorded r;
@@ -446,7 +447,10 @@ TEST(Record, WindowRunAtDisplayPace)
     signal(SIGPIPE, SIG_IGN);
     XServer x(1024, 768);
     const std::string folder = folder_for("window");
-    const Recorded r = record_run(folder, {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "QUILVEN_VIDEO=window"}, 4);
+    // With the precision view on (E): its tint is the window's, over the
+    // picture, and the recording keeps the PC's frames as they are.
+    const Recorded r =
+        record_run(folder, {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "QUILVEN_VIDEO=window"}, 4, "E");
     expect_run_recorded(folder, r, 30); // Xvfb draws in software, beside the program
 }
 

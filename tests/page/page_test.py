@@ -833,7 +833,7 @@ class Page(unittest.TestCase):
             keys = line in ('Keys:', 'Keys of the displays:') or (keys and line.startswith(' '))
             if keys and line.startswith(' '):
                 lines.append(line)
-        self.assertEqual(len(lines), 19, out)
+        self.assertEqual(len(lines), 20, out)
         return lines
 
     def screenshot_text(self):
