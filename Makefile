@@ -8,9 +8,10 @@
 #            the timer (its thread and the program's share a flag) and the
 #            displays' hand-off (a display's thread takes the screen and
 #            pushes keys while the program's thread runs), and the window's,
-#            the terminal display's and the precision view's window tests
-#            (its overlay made on the window's thread) with the program itself
-#            built so
+#            the terminal display's, the precision view's window tests (its
+#            overlay made on the window's thread) and the recordings' tests (a
+#            display's thread queues pictures for a recording's own) with the
+#            program itself built so
 #            (but the one of ending by signals: the sanitizer's runtime
 #            defers a signal to its own safe points, which on a busy machine
 #            left a SIGHUP undelivered for a minute; the normal and the
@@ -27,7 +28,11 @@
 #            processes (default 4), crashes in fuzz/picture_crashes
 # make bench install what the benchmarks need, build them, run them (the
 #            results and the chart in bench-results/)
+# make docs-gif  README's tour, docs/tour.gif: quilven records its own
+#            tour, headless, from a key script (tools/tour_keys.sh)
 # make web   install Debian's emscripten, build the page into build/web/
+#            (libimagequant and giflib from Debian's source packages,
+#            unpacked by tools/debian_source.sh)
 # make web-tests  the kernels' suites built for node in the page build, into
 #            build/page-tests/ (make test runs them)
 # make web-serve  make web, then serve build/web/ on 127.0.0.1
@@ -77,15 +82,17 @@ WEB_PORT ?= 8016
 # Debian's emscripten; its optimiser needs Debian's acorn, which the
 # machine's node finds only through NODE_PATH.
 WEB_PACKAGES = cmake make emscripten nodejs node-acorn python3 console-setup-linux libstb-dev dpkg-dev
-# The page's libimagequant is built from Debian's source package, unpacked here.
+# The page's libimagequant and giflib are built from Debian's source
+# packages, unpacked here (tools/debian_source.sh).
 WEB_CONFIG = -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILVEN_BENCH=OFF \
-             -DQUILVEN_IMAGEQUANT_SOURCE=$(CURDIR)/$(WEB_BUILD)/libimagequant
+             -DQUILVEN_IMAGEQUANT_SOURCE=$(CURDIR)/$(WEB_BUILD)/libimagequant \
+             -DQUILVEN_GIFLIB_SOURCE=$(CURDIR)/$(WEB_BUILD)/giflib
 WEB_ENV = NODE_PATH=/usr/share/nodejs EM_FROZEN_CACHE=1
 
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: build run test test-tsan test-asan fuzz bench clean run-deps test-deps bench-deps fuzz-deps \
-        web web-serve web-deps web-tests install deb install-deps deb-deps docs-picture
+        web web-serve web-deps web-tests install deb install-deps deb-deps docs-picture docs-gif
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -144,7 +151,7 @@ test-tsan: test-deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-fsanitize=thread \
 	    -DQUILVEN_BENCH=OFF >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target frame_timer_test scanout_test window_test \
-	    terminal_display_test precision_window_test quilven
+	    terminal_display_test precision_window_test record_test quilven
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/frame_timer_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/scanout_test
 # The runtime's own second of waiting at exit for threads still running
@@ -155,6 +162,7 @@ test-tsan: test-deps
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/terminal_display_test \
 	    --gtest_filter=-TerminalDisplay.ResizeAndSignalsLeaveTheTerminalAsItWas
 	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" $(TSAN_BUILD)/tests/precision_window_test
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" $(TSAN_BUILD)/tests/record_test
 
 # The tests labelled no-asan cannot run under it: an address-space limit
 # (ASan reserves terabytes) and an allocator preloaded before its own. The
@@ -208,20 +216,31 @@ bench: bench-deps
 	gnuplot -e "results='$(BENCH_RESULTS)/results.csv'; chart='$(BENCH_RESULTS)/chart.png'" bench/chart.gp
 	@echo "Chart: $(BENCH_RESULTS)/chart.png"
 
-# The page: index.html, page.js, quilven.js, quilven.wasm and quilven.data
-# (the samples) in build/web/.
+# The page: index.html, page.js, record.js, quilven.js, quilven.wasm and
+# quilven.data (the samples), and the recordings' worker (gif_worker.js,
+# gif_encoder.js, gif_encoder.wasm) in build/web/.
 web: web-deps
-	tools/libimagequant_source.sh $(WEB_BUILD)
+	tools/debian_source.sh libimagequant $(WEB_BUILD)
+	tools/debian_source.sh giflib $(WEB_BUILD)
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(WEB_CONFIG) -DQUILVEN_PAGE_TESTS=OFF >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	rm -rf $(BUILD)/web && mkdir -p $(BUILD) && cp -r $(WEB_BUILD)/web $(BUILD)/web
 
 # GoogleTest is built for them from libgtest-dev's sources.
 web-tests: web-deps test-deps
-	tools/libimagequant_source.sh $(WEB_BUILD)
+	tools/debian_source.sh libimagequant $(WEB_BUILD)
+	tools/debian_source.sh giflib $(WEB_BUILD)
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(WEB_CONFIG) -DQUILVEN_PAGE_TESTS=ON >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target page_tests
 	rm -rf $(BUILD)/page-tests && mkdir -p $(BUILD) && cp -r $(WEB_BUILD)/page-tests $(BUILD)/page-tests
+
+# At display pace each key of the script is a frame; the GIF replaces the
+# one there only once it is whole.
+docs-gif: run-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target quilven
+	tools/tour_keys.sh | QUILVEN_VIDEO=none QUILVEN_PACE= QUILVEN_RECORD=docs/tour.gif QUILVEN_RECORD_LIMIT= \
+	    $(BUILD)/quilven samples/astronaut.bmp >/dev/null; status=$$?; [ $$status -le 1 ]
 
 web-serve: web
 	@echo "quilven: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"

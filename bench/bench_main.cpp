@@ -9,6 +9,8 @@
 //   --out=DIR       where results.csv and precision.csv go (default
 //                   bench-results/ in the source tree, as make bench has it)
 //   --python=PATH   the interpreter that runs pillow_peer.py; empty skips it
+//   --recording-seconds=S  how long each recording row records (default
+//                   30; 0 skips them)
 //   --smoke         one iteration of every row; a row that does not run fails
 //   --rows          print the closing text's rows (label, keys, 486DX4 fps)
 #include <benchmark/benchmark.h>
@@ -27,6 +29,7 @@
 #include "platform/services/kernel_paths.h"
 #include "pillow_run.h"
 #include "progress.h"
+#include "recording_run.h"
 #include "report.h"
 #include "results.h"
 #include "scene.h"
@@ -37,6 +40,7 @@ struct Options {
     std::string sample = QUILVEN_SOURCE_DIR "/samples/astronaut.bmp";
     std::string out = QUILVEN_SOURCE_DIR "/bench-results";
     std::string python = "/usr/bin/python3";
+    std::string recording_seconds = "30";
     bool smoke = false;
     bool rows = false;
 };
@@ -46,7 +50,10 @@ Options take_options(int &argc, char **argv)
 {
     Options options;
     const std::pair<const char *, std::string *> valued[] = {
-        {"--sample=", &options.sample}, {"--out=", &options.out}, {"--python=", &options.python}};
+        {"--sample=", &options.sample},
+        {"--out=", &options.out},
+        {"--python=", &options.python},
+        {"--recording-seconds=", &options.recording_seconds}};
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         bool taken = false;
@@ -187,7 +194,7 @@ int main(int argc, char **argv)
     // smoke run is too short to show it.
     std::optional<Progress> progress;
     if (!options.smoke)
-        progress.emplace(listed.size() + 1);
+        progress.emplace(listed.size() + 2);
     CollectingReporter results(progress ? &*progress : nullptr, listed);
     benchmark::RunSpecifiedBenchmarks(&results);
 
@@ -195,6 +202,12 @@ int main(int argc, char **argv)
         progress->step(options.python.empty() ? "Pillow's Image.transform: not run"
                                               : "Pillow's Image.transform, under " + options.python);
     const PillowRun pillow = run_pillow(options.python, options.smoke ? 1 : 200);
+    const double recorded = options.smoke ? 1 : std::atof(options.recording_seconds.c_str());
+    if (progress)
+        progress->step(recorded > 0 ? "Recordings of " + number(recorded, 0) + " s, paced to the display and unpaced"
+                                    : "Recordings: not run");
+    const std::vector<RecordingRun> recordings =
+        recorded > 0 ? run_recordings(options.sample, recorded) : std::vector<RecordingRun>{};
     if (progress)
         progress->finish();
     Report report{
@@ -211,10 +224,15 @@ int main(int argc, char **argv)
     paths_table(report, pillow);
     precision_table(report);
     picture_table(report);
+    recording_table(recordings, options.out);
+    for (const RecordingRun &run : recordings)
+        if (options.smoke && !run.ran)
+            report.problems.push_back("the recording at QUILVEN_PACE=" + run.pace + " did not run: " + run.note);
     for (FILE *file : {report.results_csv, report.precision_csv})
         if (file)
             std::fclose(file);
-    std::printf("\nCSV: %s/results.csv, %s/precision.csv\n", options.out.c_str(), options.out.c_str());
+    std::printf("\nCSV: %s/results.csv, %s/precision.csv, %s/recording.csv\n", options.out.c_str(),
+                options.out.c_str(), options.out.c_str());
     std::printf("Google Benchmark's own rows: %s\n", raw_rows.c_str());
 
     for (const std::string &problem : report.problems)

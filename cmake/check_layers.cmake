@@ -16,6 +16,8 @@
 #   services, which call the host, are above them.
 # - A display's room (host/window/, host/terminal/, host/page/) includes no
 #   other display's room.
+# - The GIF encoder (host/gif/) and the page's worker built of it
+#   (host/page_worker/) include only the machine and the encoder.
 set(faults 0)
 
 # Every quoted include of the files in folder that does not match allowed,
@@ -58,13 +60,20 @@ check_folder(common "^common/|^platform/services/" "${standard}" "the shared dat
 check_folder(platform/machine "^platform/machine/" "" "the machine, the ground floor, may not")
 check_folder(platform/services "^platform/(machine|services)/|^platform/host/(pc|settings|key_table|visible_text|frame_overlay)\\.h$" ""
              "a service may not (the host only through host/pc.h, settings.h, key_table.h, visible_text.h and frame_overlay.h)")
-foreach(room host host/keys host/native host/screenshot host/stdin)
+foreach(room host host/keys host/native host/screenshot host/stdin host/record)
   check_folder(platform/${room} "^platform/(machine|host)/" "" "the host may not (the services are above it)")
 endforeach()
 set(displays window terminal page)
 foreach(display ${displays})
-  check_folder(platform/host/${display} "^platform/(machine/|host/([a-z_]+\\.h|(keys|stdin|screenshot|${display})/))" ""
+  check_folder(platform/host/${display} "^platform/(machine/|host/([a-z_]+\\.h|(keys|stdin|screenshot|record|${display})/))" ""
                "a display's room may not (the services, or another display's room)")
+endforeach()
+
+# The GIF encoder, which the page's recording worker is built of alone (with
+# its entry, host/page_worker/): the machine's constants and itself only.
+foreach(room host/gif host/page_worker)
+  check_folder(platform/${room} "^platform/(machine/|host/gif/)" ""
+               "the GIF encoder may not (the page's worker is built of it alone)")
 endforeach()
 
 if(faults GREATER 0)

@@ -1,6 +1,7 @@
-# The browser build: build/web/ holds index.html, the page's script, the
-# program as quilven.js and quilven.wasm, and the bundled samples in
-# quilven.data, which the page mounts at /samples.
+# The browser build: build/web/ holds index.html, the page's scripts, the
+# program as quilven.js and quilven.wasm, the bundled samples in
+# quilven.data, which the page mounts at /samples, and the recordings'
+# worker (gif_worker.js, gif_encoder.js and gif_encoder.wasm, below).
 #
 # The loop yields from the keyboard poll through Asyncify, which lets the
 # program's C++ stack unwind to the browser and wind back; ASYNCIFY_IMPORTS
@@ -20,6 +21,32 @@ set_property(TARGET quilven APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/w
 file(GLOB SAMPLE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/*)
 set_property(TARGET quilven APPEND PROPERTY LINK_DEPENDS ${SAMPLE_FILES})
 
-foreach(file index.html page.js page.css favicon.svg)
+foreach(file index.html page.js page.css favicon.svg record.js gif_worker.js)
   configure_file(${PROJECT_SOURCE_DIR}/web/${file} ${PAGE_DIR}/${file} COPYONLY)
 endforeach()
+
+# The page's recordings: GIFs made by the native build's encoder (host/gif/)
+# and giflib, in a module of their own, gif_encoder.js and .wasm, which a web
+# worker runs (web/gif_worker.js) so that encoding never takes the page's
+# thread. giflib is built from the C sources of Debian's source package
+# (make web unpacks it: tools/debian_source.sh), only its encoder's files.
+set(QUILVEN_GIFLIB_SOURCE "" CACHE PATH "Debian's giflib source package, unpacked (make web does it)")
+if(NOT EXISTS "${QUILVEN_GIFLIB_SOURCE}/egif_lib.c")
+  message(FATAL_ERROR "giflib's sources are not in QUILVEN_GIFLIB_SOURCE (\"${QUILVEN_GIFLIB_SOURCE}\"): "
+                      "make web unpacks Debian's source package (tools/debian_source.sh giflib)")
+endif()
+enable_language(C)
+set(GIFLIB_FILES egif_lib.c gif_hash.c gifalloc.c gif_err.c openbsd-reallocarray.c)
+list(TRANSFORM GIFLIB_FILES PREPEND ${QUILVEN_GIFLIB_SOURCE}/)
+add_library(page_giflib STATIC ${GIFLIB_FILES})
+target_include_directories(page_giflib SYSTEM PUBLIC ${QUILVEN_GIFLIB_SOURCE})
+set_source_files_properties(${GIFLIB_FILES} PROPERTIES COMPILE_OPTIONS "-w") # the library's own code, as Debian builds it
+file(GLOB GIF_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/host/gif/*.cpp)
+add_executable(gif_encoder ${PROJECT_SOURCE_DIR}/src/platform/host/page_worker/gif_worker.cpp ${GIF_SOURCES})
+target_include_directories(gif_encoder PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(gif_encoder PRIVATE page_giflib)
+set_target_properties(gif_encoder PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PAGE_DIR})
+target_link_options(gif_encoder PRIVATE
+  -sMODULARIZE -sEXPORT_NAME=createGifEncoder -sENVIRONMENT=worker -sALLOW_MEMORY_GROWTH
+  -sEXPORTED_RUNTIME_METHODS=[UTF8ToString])
+add_dependencies(quilven gif_encoder)

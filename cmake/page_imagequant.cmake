@@ -1,5 +1,5 @@
 # libimagequant for the page: the C sources of Debian's source package, which
-# make web unpacks (tools/libimagequant_source.sh), built with the page's
+# make web unpacks (tools/debian_source.sh libimagequant), built with the page's
 # compiler to take the steps Debian's amd64 library takes, so that a picture
 # both builds decode alike gets the same colours in both:
 # - its SSE colour difference (the amd64 build's; another order of adding
@@ -12,7 +12,7 @@
 set(QUILVEN_IMAGEQUANT_SOURCE "" CACHE PATH "Debian's libimagequant source package, unpacked (make web does it)")
 if(NOT EXISTS "${QUILVEN_IMAGEQUANT_SOURCE}/libimagequant.c")
   message(FATAL_ERROR "libimagequant's sources are not in QUILVEN_IMAGEQUANT_SOURCE (\"${QUILVEN_IMAGEQUANT_SOURCE}\"): "
-                      "make web unpacks Debian's source package (tools/libimagequant_source.sh)")
+                      "make web unpacks Debian's source package (tools/debian_source.sh libimagequant)")
 endif()
 enable_language(C)
 set(IMAGEQUANT_FILES blur.c kmeans.c libimagequant.c mediancut.c mempool.c nearest.c pam.c)

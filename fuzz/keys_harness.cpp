@@ -33,12 +33,13 @@ void check(bool holds)
 
 // The harness's own ends of what the parser reaches: the key buffer takes
 // codes only to count them (it is never asked whether one waits, which only
-// a pipe's reading asks), F1's key card is no one's, and no terminal is made
-// raw.
+// a pipe's reading asks), F1's key card and Shift+F12's recording are no
+// one's, and no terminal is made raw.
 void key_queue_push(unsigned char) { ++codes_pushed; }
 void key_queue_push_extended(unsigned char) { codes_pushed += 2; }
 bool key_queue_waiting() { return false; }
 void toggle_key_card() {}
+void press_record_switch() {}
 RawTerminal::RawTerminal() = default;
 RawTerminal::~RawTerminal() = default;
 

@@ -18,15 +18,15 @@ import unittest
 
 BENCH, SOURCE_DIR = (os.path.abspath(arg) for arg in sys.argv[1:3])
 # Two short benchmarks, in the order the bench registers them, then Pillow's
-# step (not run without a python).
+# step (not run without a python) and the recordings' (not run for 0 s).
 LISTED = ['filter/bilinear/plain', 'setup_matrix']
-STEPS = LISTED + ["Pillow's Image.transform: not run"]
+STEPS = LISTED + ["Pillow's Image.transform: not run", 'Recordings: not run']
 TIME = r'\d+:\d\d'
 
 
 def bench_args(out):
     return [BENCH, '--benchmark_filter=^(%s)$' % '|'.join(LISTED), '--benchmark_min_time=0',
-            '--python=', '--out=' + out]
+            '--python=', '--recording-seconds=0', '--out=' + out]
 
 
 class Progress(unittest.TestCase):

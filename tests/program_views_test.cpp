@@ -14,10 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +26,7 @@
 #include "png_reader.h"
 #include "process_memory.h"
 #include "reference_filters.h"
+#include "reference_screens.h"
 #include "reference_views.h"
 #include "run_program.h"
 #include "temp_files.h"
@@ -66,18 +63,6 @@ const float Z_SPIN = f(-0.1);
 const float Z_ANGLE = f(1.570795);
 constexpr double TURN = 0.7853975; // S and U, added in double
 
-// The angle after `frames` frames at this spin: the loop's own advance,
-// checked against hand-worked values in view_commands_test.
-float advanced(float angle, float spin, int frames)
-{
-    ViewState view = initial_view_state();
-    view.angle = angle;
-    view.spin = spin;
-    for (int i = 0; i < frames; ++i)
-        advance_angle(view);
-    return view.angle;
-}
-
 // n presses of U (or S, n < 0) from angle 0 with spin 0, a frame each.
 float turned(int n)
 {
@@ -85,38 +70,6 @@ float turned(int n)
     for (int i = 0; i < (n < 0 ? -n : n); ++i)
         angle = advanced(f(static_cast<double>(angle) + (n < 0 ? -TURN : TURN)), 0, 1);
     return angle;
-}
-
-// ---- The sample, read apart from the loader ---------------------------------
-
-struct Sample {
-    std::vector<uint8_t> texture; // 256 x 256, row 0 on top
-    std::vector<uint8_t> palette; // 256 x (red, green, blue), 0..63
-    std::vector<uint8_t> matrix;  // the slow blend table
-};
-
-// A 256 x 256 8-bit BMP of the common layout: the table of blue, green, red,
-// reserved at 54, the rows bottom up from 1078.
-const Sample &sample(const std::string &name)
-{
-    static std::map<std::string, Sample> loaded;
-    if (auto it = loaded.find(name); it != loaded.end())
-        return it->second;
-    std::ifstream in(std::string(QUILVEN_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
-    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-    if (file.size() != 1078 + 256 * 256)
-        throw std::runtime_error(name + " is not a 256 x 256 sample of the common layout");
-    Sample s;
-    s.texture.resize(TEXTURE_BYTES);
-    for (int r = 0; r < 256; ++r)
-        for (int c = 0; c < 256; ++c)
-            s.texture[r * 256 + c] = file[1078 + (255 - r) * 256 + c];
-    s.palette.resize(PALETTE_BYTES);
-    for (int k = 0; k < 256; ++k)
-        for (int c = 0; c < 3; ++c)
-            s.palette[3 * k + c] = file[54 + 4 * k + 2 - c] >> 2;
-    s.matrix = reference_matrix(s.palette);
-    return loaded[name] = s;
 }
 
 // ---- Scripts -----------------------------------------------------------------
@@ -212,41 +165,14 @@ Frame filter_pass(const Frame &frame, Filter filter, const Sample &s)
     return frame;
 }
 
-// The cleared frame, the palette strip (rows 16 to 79) and the blend strip
-// (rows 96 to 159, the table's row 0) in four bands of 8 columns, row i
-// showing entries i, i + 64, i + 128, i + 192; then the view window.
+// The reference screen of the script's last drawing, run through its filter
+// once for every frame that filtered it.
 Frame expected_screen(const Script &script, const Sample &s)
 {
-    Frame frame(COMPOSITE_BYTES, 0);
-    for (int i = 0; i < 64; ++i)
-        for (int band = 0; band < 4; ++band)
-            for (int c = 8 * band; c < 8 * band + 8; ++c) {
-                frame[(16 + i) * SCREEN_WIDTH + c] = static_cast<uint8_t>(i + 64 * band);
-                frame[(96 + i) * SCREEN_WIDTH + c] = s.matrix[i + 64 * band];
-            }
-    if (script.method) {
-        const Window w = texels_at(s.texture.data(), script.method(script.scale, script.angle));
-        for (int y = 0; y < VIEW_SIZE; ++y)
-            for (int x = 0; x < VIEW_SIZE; ++x)
-                frame[y * SCREEN_WIDTH + VIEW_LEFT + x] = w[y * VIEW_SIZE + x];
-    }
+    Frame frame = reference_screen(s, script.method, script.scale, script.angle);
     for (int pass = 0; pass < script.passes; ++pass)
         frame = filter_pass(frame, script.filter, s);
     return frame;
-}
-
-// The frame-rate corner (rows 0 to 15, columns 0 to 47), which a screen
-// comparison leaves out.
-// The DAC's 6-bit colours as the screenshot widens them to 8 bits.
-std::vector<std::array<uint8_t, 3>> screenshot_palette(const Sample &s)
-{
-    std::vector<std::array<uint8_t, 3>> colours(256);
-    for (int k = 0; k < 256; ++k)
-        for (int c = 0; c < 3; ++c) {
-            const int v = s.palette[3 * k + c];
-            colours[k][c] = static_cast<uint8_t>((v << 2) | (v >> 4));
-        }
-    return colours;
 }
 
 std::string describe(const Script &s)

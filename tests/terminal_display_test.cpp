@@ -581,7 +581,7 @@ TEST(TerminalDisplay, F1ShowsTheKeyCardInTmux)
         return [part](const std::string &text) { return text.find(part) != std::string::npos; };
     };
     const std::vector<std::string> key_lines = help_key_lines();
-    ASSERT_EQ(key_lines.size(), 19u);
+    ASSERT_EQ(key_lines.size(), 20u);
     const auto whole_card = [&](const std::string &text) {
         return std::all_of(key_lines.begin(), key_lines.end(),
                            [&](const std::string &line) { return text.find(line) != std::string::npos; });

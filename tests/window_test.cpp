@@ -588,7 +588,7 @@ std::string marks_at(const std::string &row, const std::vector<std::string> &key
 TEST_F(Window, F1ShowsTheKeyCardOverThePictureAndScreenshotsStayTheProgramsOwn)
 {
     std::vector<std::string> key_lines = help_key_lines();
-    ASSERT_EQ(key_lines.size(), 19u);
+    ASSERT_EQ(key_lines.size(), 20u);
     for (std::string &line : key_lines)
         line.resize(80, ' ');
     const auto card_rows = [&](const std::string &heading, const std::vector<std::string> &now) {

@@ -6,6 +6,7 @@
 // how the run stands, and hands the page's keys to the program, which
 // translates them to PC codes as its window does. On a touch screen or in a
 // narrow window the key card is buttons under the canvas that press the keys.
+// The Record button's recordings are record.js's.
 'use strict';
 
 const canvas = document.getElementById('screen');
@@ -75,10 +76,13 @@ function takeScreen() {
     document.title = program.UTF8ToString(program._page_title());
   }
   graphics = program._page_mode() === 0x13;
+  if (pixels && graphics)
+    recordPicture(program); // record.js: what the canvas shows, while a recording runs
   canvas.classList.toggle('text', !graphics || program._page_card() !== 0); // the card is text
   showKeysInForce(program.UTF8ToString(program._page_keys_in_force()));
   pictured = pictured || graphics;
   screenshotButton.disabled = !graphics && !lastShot;
+  recordButton.disabled = !graphics && !recording.running;
 }
 
 function refresh() {
@@ -269,6 +273,7 @@ function showKeysInForce(keys) {
 // the place of the one before at once, however far that one has come: one
 // still loading never starts, one running or ending never resumes.
 function start() {
+  stopRecording(performance.now()); // record.js: a recording ends with its run
   if (program)
     program.letGo(); // and its memory can go
   graphics = false;
@@ -280,6 +285,7 @@ function start() {
   showHint('running');
   restartButton.hidden = true;
   screenshotButton.disabled = true;
+  recordButton.disabled = true;
   // The user's picture in a folder of its own, which the program starts in:
   // it names the file as the user knows it, not by a path of the page's.
   const own = picture && picture.name.replace(/[^A-Za-z0-9._-]/g, '_');
@@ -302,6 +308,7 @@ function start() {
       module.FS.chdir(PICTURES);
       module.FS.writeFile(path, picture.bytes);
     }],
+    recordingEnds: (frame, dac) => recordingEnds(module, frame, dac), // graphics end, with their last frame
     ended: (status) => {
       if (program !== module)
         return;
@@ -312,6 +319,7 @@ function start() {
       program = null;
       graphics = false;
       screenshotButton.disabled = !lastShot;
+      recordButton.disabled = true;
       showHint(status === 1 ? 'ended' : 'failed'); // 1: ESC; 2: a failure it has reported
       restartButton.hidden = false;
       restartButton.focus();

@@ -583,6 +583,67 @@ class Page(unittest.TestCase):
         self.assertEqual((png.mode, png.size), ('P', (320, 200)))
         self.assertSameView(shown, numpy.array(png.convert('RGB')), 'screenshot')
 
+    def downloaded(self, folder, name):
+        """The file the browser has downloaded into folder as name, once it is there whole."""
+        path = os.path.join(folder, name)
+        self.wait_for(lambda: os.path.exists(path) and not os.path.exists(path + '.crdownload'))
+        with open(path, 'rb') as f:
+            return f.read()
+
+    def test_record_button_downloads_the_recording(self):
+        # The button records what the canvas shows and, pressed again, the
+        # browser downloads the GIF: the still picture after Y, then the one
+        # U turns, each as long as it was shown; ESC ends the next one, on
+        # the last picture, which the screenshot button saves too.
+        still, turned = native(' Y' + ESC)[1], native(' YU' + ESC)[1]
+        with tempfile.TemporaryDirectory() as folder:
+            self.browser.execute_cdp_cmd('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
+            self.open()
+            record = self.browser.find_element('id', 'record')
+            self.assertFalse(record.is_enabled(), 'the start prompt has no picture to record')
+            self.press(' ')
+            self.wait_for(self.in_graphics)
+            self.press('y')
+            self.canvas_settled()
+            record.click()
+            started = time.monotonic()
+            self.assertEqual(record.text, 'Stop recording')
+            time.sleep(1)
+            self.press('u')
+            time.sleep(1)
+            record.click()
+            length = time.monotonic() - started
+            self.assertEqual(record.text, 'Record')
+            gif = Image.open(io.BytesIO(self.downloaded(folder, 'quilven-0000.gif')))
+            self.assertEqual((gif.format, gif.size), ('GIF', (320, 200)))
+            shown, seconds = [], 0
+            for n in range(gif.n_frames):
+                gif.seek(n)
+                frame = numpy.array(gif.convert('RGB'))
+                seconds += gif.info['duration'] / 1000
+                kinds = [k for k, picture in enumerate([still, turned]) if numpy.array_equal(frame[VIEW], picture[VIEW])]
+                self.assertEqual(len(kinds), 1, 'frame %d is neither picture' % n)
+                shown.append(kinds[0])
+            self.assertEqual(shown, sorted(shown), 'the frames run forward')
+            self.assertEqual((shown[0], shown[-1]), (0, 1))
+            self.assertAlmostEqual(seconds, length, delta=0.02 * length + 0.1)
+            self.assertRegex(self.js("return document.getElementById('notes').textContent"),
+                             r'quilven: recording \(the button ends it\)\n'
+                             r'(quilven: the loop runs unpaced while it records [^\n]*press P[^\n]*\n)?'
+                             r'quilven: recording saved as quilven-0000.gif: \d+ frames, [\d.]+ s, [\d.]+ MB\n')
+            record.click()
+            time.sleep(0.5)
+            self.press(Keys.ESCAPE)
+            self.wait_for(self.ended)
+            self.assertEqual(record.text, 'Record')
+            self.assertFalse(record.is_enabled())
+            gif = Image.open(io.BytesIO(self.downloaded(folder, 'quilven-0001.gif')))
+            gif.seek(gif.n_frames - 1)
+            last = numpy.array(self.saved_screenshot().convert('RGB'))
+            self.assertTrue(numpy.array_equal(numpy.array(gif.convert('RGB')), last),
+                            'the last frame is the screenshot\'s picture')
+        self.assertEqual(self.page_errors(), [])
+
     def test_text_screen_title_and_hint_as_a_user_sees_them(self):
         # On a 1366 x 768 screen: the help screen whole on the canvas in the
         # console font, above the fold; the tab's title as the window's,
@@ -772,7 +833,7 @@ class Page(unittest.TestCase):
             keys = line in ('Keys:', 'Keys of the displays:') or (keys and line.startswith(' '))
             if keys and line.startswith(' '):
                 lines.append(line)
-        self.assertEqual(len(lines), 19, out)
+        self.assertEqual(len(lines), 20, out)
         return lines
 
     def screenshot_text(self):

@@ -13,8 +13,9 @@
 bool full_disk_available();
 
 // Runs argv with its working directory the full disk, which starts with the
-// files of folder `given` (kept as they are); afterwards `out` (made empty
-// first) holds everything the disk held, the filling taken away.
+// files of folder `given` (kept as they are) and room for left_free bytes
+// more (a disk that fills as the command writes); afterwards `out` (made
+// empty first) holds everything the disk held, the filling taken away.
 RunResult run_on_full_disk(const std::vector<std::string> &argv, const std::string &given,
                            const std::string &out, const std::string &stdin_bytes,
-                           const std::vector<std::string> &env_extra = {});
+                           const std::vector<std::string> &env_extra = {}, size_t left_free = 0);

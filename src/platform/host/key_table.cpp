@@ -21,6 +21,7 @@ constexpr KeyRow ROWS[] = {
     {"Backspace", "nothing, whatever the help screen says (S, U and Y stop the spin)", false},
     {"Alt+Enter", "fullscreen on or off (the window, the page)", true},
     {"F12", "save the screen as quilven-NNNN.png (the window)", true},
+    {"Shift+F12", "record the screen: quilven-NNNN.gif; again: end (window, terminal)", true},
     {"F1", "all keys on a card over the picture; F1 again hides it", true},
 };
 

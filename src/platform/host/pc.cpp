@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/host/display_notes.h"
+#include "platform/host/recordings.h"
 #include "platform/host/screenshot/screenshot.h"
 #include "platform/machine/key_queue.h"
 #include "platform/machine/pit.h"
@@ -19,6 +20,7 @@ PC::PC()
       video(make_video_backend(settings, scanout, keys.get()))
 {
     pit::power_on(PAGE_HOST ? Pit::Drive::POLLS : Pit::Drive::OWN_THREAD);
+    power_on_recordings(settings, scanout, video->headless());
     // The notes wait for the start prompt only where a clear would wipe them.
     if (!clears_terminal() || !isatty(STDERR_FILENO))
         show_display_notes();
@@ -43,6 +45,11 @@ PC::~PC()
     if (keys)
         keys->put_back_terminal();
     pit::power_off();
+    if (vga::mode() == vga::MODE_13H) { // the program ended in graphics
+        end_recordings(vga::frame_buffer(), vga::dac());
+        show_recording_notes();
+    }
+    power_off_recordings();
     scanout.last_picture();
 }
 
@@ -94,9 +101,11 @@ void PC::poll_keyboards(int timeout_ms, bool display_waited)
 void PC::set_video_mode(uint8_t mode)
 {
     if (vga::mode() == vga::MODE_13H && mode != vga::MODE_13H) {
-        // The last picture shown is what a screenshot keeps.
+        // The last picture shown is what a screenshot keeps, and the last
+        // frame of every recording.
         if (!settings.screenshot.empty())
             save_screenshot(settings.screenshot.c_str(), vga::frame_buffer(), vga::dac());
+        end_recordings(vga::frame_buffer(), vga::dac());
         video->leave_graphics();
     }
     scanout.set_mode(mode);
@@ -107,6 +116,7 @@ void PC::set_video_mode(uint8_t mode)
         static const char clear[] = "\033[H\033[2J";
         [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, clear, sizeof clear - 1);
     }
+    show_recording_notes();
 }
 
 // While the program waits (for the retrace, for the timer), standard input

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 
 #include "platform/host/console.h"
 
@@ -166,25 +167,24 @@ void end_now()
 }
 #endif
 
-FileSizeLimitAsError::FileSizeLimitAsError()
+WriteSignalsAsErrors::WriteSignalsAsErrors()
 {
-    sigset_t limit, before;
-    sigemptyset(&limit);
-    sigaddset(&limit, SIGXFSZ);
-    pthread_sigmask(SIG_BLOCK, &limit, &before);
-    was_blocked_ = sigismember(&before, SIGXFSZ) == 1;
+    sigset_t signals, before;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGXFSZ);
+    sigaddset(&signals, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &signals, &before);
+    sigemptyset(&unblock_);
+    for (const int sig : {SIGXFSZ, SIGPIPE})
+        if (sigismember(&before, sig) != 1)
+            sigaddset(&unblock_, sig);
 }
 
-FileSizeLimitAsError::~FileSizeLimitAsError()
+WriteSignalsAsErrors::~WriteSignalsAsErrors()
 {
-    if (was_blocked_)
-        return;
-    // The kernel sent this thread a SIGXFSZ with every write it refused.
-    sigset_t limit;
-    sigemptyset(&limit);
-    sigaddset(&limit, SIGXFSZ);
+    // The kernel sent this thread one of them with every write it refused.
     const timespec now{0, 0};
-    while (sigtimedwait(&limit, nullptr, &now) == SIGXFSZ) {
+    while (sigtimedwait(&unblock_, nullptr, &now) > 0) {
     }
-    pthread_sigmask(SIG_UNBLOCK, &limit, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &unblock_, nullptr);
 }

@@ -20,6 +20,7 @@
 // a command run directly by tmux, xterm -e or ssh -t) the program goes on as
 // it was.
 #pragma once
+#include <signal.h>
 
 struct TerminalHold {
     // Both run from signal handlers: async-signal-safe calls only (tcsetattr,
@@ -54,15 +55,16 @@ void keep_exit_status();
 [[noreturn]] void end_now();
 
 // While one lives, on its thread, a write past the file-size limit (ulimit
-// -f) fails with EFBIG instead of ending the process by SIGXFSZ, so that the
-// writer can clean up and say so.
-class FileSizeLimitAsError {
+// -f) fails with EFBIG, and one into a pipe or FIFO whose reader has gone
+// with EPIPE, instead of ending the process by SIGXFSZ or SIGPIPE, so that
+// the writer can clean up and say so.
+class WriteSignalsAsErrors {
 public:
-    FileSizeLimitAsError();
-    ~FileSizeLimitAsError();
-    FileSizeLimitAsError(const FileSizeLimitAsError &) = delete;
-    FileSizeLimitAsError &operator=(const FileSizeLimitAsError &) = delete;
+    WriteSignalsAsErrors();
+    ~WriteSignalsAsErrors();
+    WriteSignalsAsErrors(const WriteSignalsAsErrors &) = delete;
+    WriteSignalsAsErrors &operator=(const WriteSignalsAsErrors &) = delete;
 
 private:
-    bool was_blocked_ = false;
+    sigset_t unblock_; // those of them this thread did not block before
 };

@@ -46,6 +46,7 @@ Scanout::Scanout()
 
 void Scanout::frame_end()
 {
+    ++frames_;
     // The one cost every frame pays when no display waits: this load.
     const Wanted wanted = std::exchange(wanted_, Wanted::NOT_ASKED);
     if (wanted == Wanted::YES || (wanted == Wanted::NOT_ASKED && asked_.load(std::memory_order_relaxed))) {
@@ -78,6 +79,7 @@ void Scanout::set_mode(uint8_t mode)
     if (vga::mode() == vga::MODE_13H && mode != vga::MODE_13H)
         publish();
     vga::set_mode(mode);
+    frames_ = 0;
     waiting_ = false;
     publish();
 }
@@ -132,6 +134,7 @@ void Scanout::publish()
         latest_.title = title_;
         latest_.view_keys = view_keys_;
         latest_.view_words = view_words_;
+        latest_.loop_frames = frames_;
         // Only the frame end it was handed for has the overlay's frame.
         latest_.overlay.routine = overlay_routine_;
         latest_.overlay.data.assign(overlay_data_, overlay_data_ + overlay_size_);

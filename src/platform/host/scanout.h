@@ -4,7 +4,7 @@
 // hands over a copy at the next frame boundary (PC::frame_end, at the keyboard poll the frame
 // loop makes once a frame), when the frame buffer holds one whole frame:
 // 64000 + 768 bytes under a short lock, once per request, so at most once a
-// display's refresh, and nothing at all while no display asks. Text mode's
+// display's refresh, and nothing but a count while no display asks. Text mode's
 // screen is written by the BIOS teletype alone, under the same lock, so each
 // change is handed over as it is made. The display converts and shows the
 // copy on its own thread and its own time.
@@ -46,6 +46,9 @@ struct ScreenCopy {
     // force, space apart, and the view in words; for the key card.
     std::string view_keys, view_words;
     bool waiting_for_key = false; // text mode: the program waits for a key (the start prompt)
+    // The frames the loop has ended since the mode set (a recording tells
+    // from them how many frames each picture shown stands for).
+    uint64_t loop_frames = 0;
     FrameOverlay overlay;         // mode 13h
 };
 
@@ -110,6 +113,7 @@ private:
     std::atomic<bool> asked_{false}; // read without the lock by every frame_end
     ScreenCopy latest_;
     uint64_t serial_ = 0; // screens published so far
+    uint64_t frames_ = 0; // frame ends since the mode set: the program's thread's
     std::string title_, view_keys_, view_words_;
     bool waiting_ = false;
     RefreshBell bell_;

@@ -38,6 +38,12 @@ constexpr EnvVariable TABLE[] = {
      "(a PNG, JPEG, GIF, WebP or TIFF, made 256 colours) on dithers them, off gives each pixel its nearest colour, "
      "which keeps still as the picture turns",
      "off", true},
+    {"QUILVEN_RECORD", "",
+     "a GIF path: the whole run in graphics mode is recorded there from its first frame, as the display "
+     "shows it (headless: 70 pictures a second); Shift+F12 records by hand",
+     "no recording", true},
+    {"QUILVEN_RECORD_LIMIT", "", "the size in megabytes (millions of bytes) at which a recording ends",
+     "200", true},
     {"DISPLAY", "", "the X display the window opens on", "no X display", false},
     {"WAYLAND_DISPLAY", "", "the Wayland display the window opens on", "no Wayland display", false},
     {"COLORTERM", "", "truecolor or 24bit: the terminal display draws in 24-bit colour",
@@ -113,6 +119,14 @@ Settings read_settings()
     s.fullscreen = choice(Env::FULLSCREEN, 1) == 0; // 1, 0
     s.pace = choice(Env::PACE, 0);
     s.whole_on_slow_link = choice(Env::SLOW_LINK, 0) == 1; // smaller, whole
+    s.record = env_value(Env::RECORD);
+    const std::string limit = env_value(Env::RECORD_LIMIT);
+    if (const int megabytes = positive_number(limit); megabytes > 0)
+        s.record_limit = static_cast<uint64_t>(megabytes) * 1'000'000;
+    else if (!limit.empty())
+        std::fprintf(stderr, "quilven: QUILVEN_RECORD_LIMIT=%s is not a whole number of megabytes from 1 to %d; "
+                             "using 200\n",
+                     visible_value(limit).c_str(), MAX_SCALE);
     const std::string term = env_value(Env::TERM);
     s.terminal_escapes = (!term.empty() && term != "dumb") || s.video == "terminal";
     s.dither = choice(Env::DITHER, 0) == 1;                 // off, on
@@ -120,7 +134,7 @@ Settings read_settings()
 }
 
 // Each variable's name, then what it does, its values and its default,
-// wrapped at 80 columns under the name's column.
+// wrapped at 80 columns beside the name's column.
 std::string environment_help()
 {
     constexpr size_t INDENT = 21, WIDTH = 80;
@@ -152,8 +166,12 @@ std::string environment_help()
             if (variable.setting != setting)
                 continue;
             std::string name = std::string(" ") + variable.name;
-            name.resize(INDENT - 1, ' ');
-            help += name + ' ';
+            if (name.size() < INDENT) {
+                name.resize(INDENT - 1, ' ');
+                help += name + ' ';
+            } else { // wider than its column: what it does starts under it
+                help += name + '\n' + std::string(INDENT, ' ');
+            }
             std::string text = variable.meaning;
             if (*variable.values)
                 text += std::string(". Values: ") + variable.values;

@@ -7,6 +7,7 @@
 // setting takes gets one line on stderr naming it and what is used instead;
 // an empty one counts as unset.
 #pragma once
+#include <cstdint>
 #include <string>
 
 enum class Env {
@@ -21,6 +22,8 @@ enum class Env {
     PACE,
     SLOW_LINK,
     DITHER,
+    RECORD,
+    RECORD_LIMIT,
     // The system's, read as they stand.
     DISPLAY,
     WAYLAND_DISPLAY,
@@ -40,6 +43,9 @@ struct EnvVariable {
 const EnvVariable &env_variable(Env which);
 std::string env_value(Env which); // "" when unset
 
+// QUILVEN_RECORD_LIMIT when unset: 200 MB.
+constexpr uint64_t DEFAULT_RECORD_LIMIT = 200'000'000;
+
 struct Settings {
     std::string video;      // QUILVEN_VIDEO: "window", "terminal", "none", or empty for the default
     std::string terminal;   // QUILVEN_TERMINAL: "blocks", "sixel", "kitty", "auto", or empty (auto)
@@ -54,6 +60,11 @@ struct Settings {
     // QUILVEN_SLOW_LINK: "whole" keeps the terminal's picture whole over a
     // slow link, the last one included; "smaller" (the default) does not.
     bool whole_on_slow_link = false;
+    // QUILVEN_RECORD: a GIF of the whole run in graphics mode, from its
+    // first frame; QUILVEN_RECORD_LIMIT: the size at which any recording
+    // ends, in bytes (given in megabytes).
+    std::string record;
+    uint64_t record_limit = DEFAULT_RECORD_LIMIT;
     // Whether a terminal on standard output takes escape sequences: TERM
     // names one (it is not unset, empty or dumb), or QUILVEN_VIDEO=terminal
     // says so all the same. Where it does not, the picture is not drawn

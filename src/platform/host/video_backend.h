@@ -15,6 +15,9 @@ public:
     // Whether keys can come from the display (a window), so that the end of
     // standard input is not the end of the keys.
     virtual bool has_keyboard() const = 0;
+    // Whether nothing shows the picture (headless), so that nothing takes
+    // it from the scanout either.
+    virtual bool headless() const { return false; }
     // A display without a thread of its own (a page, whose program runs on
     // the page's thread) takes its turn here, at each frame's end (PC::frame_end), and may
     // wait up to timeout_ms for keys; true when it did the waiting.

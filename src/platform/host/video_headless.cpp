@@ -6,6 +6,7 @@ namespace {
 class Headless final : public VideoBackend {
 public:
     bool has_keyboard() const override { return false; }
+    bool headless() const override { return true; }
 };
 } // namespace
 

@@ -44,14 +44,19 @@ int64_t now_ns()
 std::atomic<int64_t> last_sync_ns{now_ns()}; // the start of the last retrace a display set
 std::atomic<int64_t> period_ns{STANDARD_PERIOD_NS};
 
-// The start of the last retrace at or before now, and whether it is still
-// under way.
+// The start of the last retrace at or before now. A display that refreshes
+// starts each retrace itself, when it has asked for the frame (the
+// scanout's refresh), so that the frame a paced program hands over at the
+// retrace is the one it shows; only a refresh late by a quarter period more
+// leaves the card to go on by the clock, as it does with no display.
 int64_t last_retrace_start(int64_t now)
 {
     const int64_t sync = last_sync_ns.load(std::memory_order_relaxed);
     const int64_t period = period_ns.load(std::memory_order_relaxed);
     const int64_t since = now - sync;
-    return since >= 0 ? now - since % period : sync - period;
+    if (since < 0)
+        return sync - period;
+    return since < period + period / 4 ? sync : now - since % period;
 }
 
 // The start of the last retrace a read of the status register has shown.

@@ -45,10 +45,11 @@ uint8_t port_read(uint16_t port); // 3DAh, input status #1; 0xFF for any other
 
 // The vertical retrace the input status register shows (bit 3, and bit 0,
 // display disabled, with it). The monitor's refresh drives it: a display
-// calls vertical_sync() when it starts a refresh, from any thread, and the
-// card keeps that phase and the period between the last two calls (5 to
-// 50 ms; else 70 Hz). With no display calling, it retraces 70 times a second
-// by the clock from power-on.
+// calls vertical_sync() when it starts a refresh, from any thread, and each
+// retrace starts then; the card keeps that phase and the period between the
+// last two calls (5 to 50 ms; else 70 Hz), and goes on by the clock once a
+// refresh is a quarter period late. With no display calling, it retraces 70
+// times a second by the clock from power-on.
 void vertical_sync();
 // How long from now a read of the register keeps giving the answer the last
 // read gave, in nanoseconds, as the refreshes so far have laid the retraces

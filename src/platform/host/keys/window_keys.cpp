@@ -15,8 +15,8 @@ struct PcKey {
 };
 
 // The codes the BIOS gives for each key alone and with Shift, Ctrl or Alt.
-// F12 is not here: the window keeps it for screenshots. F1 alone shows and
-// hides the key card.
+// F12 is not here: the window keeps it for screenshots, and with Shift for
+// recordings. F1 alone shows and hides the key card.
 constexpr PcKey KEYS[] = {
     {SDL_SCANCODE_ESCAPE, KEY_ESC, KEY_ESC, KEY_ESC, EXTENDED | scan::ALT_ESC},
     {SDL_SCANCODE_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE, KEY_CTRL_BACKSPACE,

@@ -176,6 +176,13 @@ EMSCRIPTEN_KEEPALIVE const char *page_keys_in_force()
     return keys.c_str();
 }
 
+// The picture on the canvas as the PC has it, for a recording (the page's
+// record.js): its 64000 indices, its DAC (768 bytes of 6-bit colours), and
+// the frames the loop had ended in graphics mode when it was taken.
+EMSCRIPTEN_KEEPALIVE const uint8_t *page_picture_screen() { return shown.frame.data(); }
+EMSCRIPTEN_KEEPALIVE const uint8_t *page_picture_dac() { return &shown.dac.rgb[0][0]; }
+EMSCRIPTEN_KEEPALIVE double page_picture_loop_frames() { return static_cast<double>(shown.loop_frames); }
+
 // The file's bytes stay until the next call; page_screenshot_size() counts them.
 std::vector<uint8_t> png;
 

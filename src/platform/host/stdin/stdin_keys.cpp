@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "platform/host/key_card.h"
+#include "platform/host/record_switch.h"
 #include "platform/machine/key_queue.h"
 #include "platform/machine/scan_codes.h"
 
@@ -220,6 +221,10 @@ size_t take_escape(std::string_view s, TerminalReplies &replies)
         return i + 1;
     }
     const bool ctrl = count >= 1 && params[1] == 5; // modifier 5 is Ctrl
+    if (final == '~' && params[0] == 24 && count >= 1 && params[1] == 2) { // Shift+F12: the displays' own
+        press_record_switch();
+        return i + 1;
+    }
     const unsigned char scan = final == '~' ? tilde_scan(params[0]) : cursor_scan(final, ctrl);
     if (scan)
         extended(scan);

@@ -26,7 +26,9 @@ struct TerminalInput {
 // sequence cut short stays, until the wait for its rest has run out (a lone
 // ESC is then the ESC key). ESC and another key at once are Alt with that
 // key. A sequence longer than any key's is dropped whole. F1 queues nothing:
-// it shows or hides the key card (platform/host/key_card.h). The terminal's
+// it shows or hides the key card (platform/host/key_card.h); nor does
+// Shift+F12, which starts or ends a recording (platform/host/record_switch.h).
+// The terminal's
 // answers to questions (device attributes, window reports, application
 // program commands, device control strings) are no keys: they go to
 // input.replies (kept there only while a question waits), and one cut short

@@ -28,6 +28,9 @@
 #include <thread>
 
 #include "platform/host/key_card.h"
+#include "platform/host/record/recorder.h"
+#include "platform/host/record/recording_notes.h"
+#include "platform/host/record_switch.h"
 #include "platform/host/terminal/card_cells.h"
 #include "platform/host/terminal/far_end_pace.h"
 #include "platform/host/terminal/picture_screen.h"
@@ -200,6 +203,10 @@ void TerminalDisplay::run()
         refresh = Clock::now();
         screen_.refresh(); // the retrace a program paced to the display waits for
         const bool taken = screen_.take(copy, seen, last ? refresh : refresh + FRAME_INTERVAL);
+        if (taken)
+            record_shown(copy, Clock::now());
+        if (take_record_switch())
+            toggle_recording(copy, Clock::now());
         std::lock_guard<std::mutex> hold(lock_);
         if (copy.mode != vga::MODE_13H && !last)
             prompt(!copy.waiting_for_key ? PROMPT_LEFT : key_card_shown() ? PROMPT_CARD : PROMPT_TITLE_SET, copy);
@@ -215,6 +222,8 @@ void TerminalDisplay::run()
                                                            ? LEAVE_KITTY_SCREEN
                                                            : LEAVE_SCREEN);
                     take_screen_change();
+                    // A recording's notes would land on the picture.
+                    hold_recording_notes(NotesHeld::PICTURE_SCREEN, isatty(STDERR_FILENO));
                     fit();
                 }
                 if (show(copy))
@@ -300,7 +309,10 @@ bool TerminalDisplay::show(const ScreenCopy &copy, bool last)
         }
     }
     const std::string words = program_words(copy);
-    status_.draw(words, slow_ ? words + " - slow link: a smaller picture" : words, out_);
+    const std::string recording = recording_words();
+    status_.draw(words,
+                 words + (slow_ ? " - slow link: a smaller picture" : "") + (recording.empty() ? "" : " - " + recording),
+                 out_);
     if (out_.size() == sizeof BEGIN_FRAME - 1)
         return false; // nothing changed
     out_ += END_FRAME;
@@ -340,6 +352,7 @@ void TerminalDisplay::leave_picture()
         return;
     leave_picture_screen();
     picture_.reset();
+    hold_recording_notes(NotesHeld::PICTURE_SCREEN, false);
 }
 
 } // namespace

@@ -2,36 +2,30 @@
 
 #include <fcntl.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "platform/host/process_edges.h"
+#include "platform/host/screenshot/file_draft.h"
 #include "platform/host/screenshot/screenshot.h"
 
-// The picture is written once; the numbers are then tried in turn, each
-// taken only where nothing has its name, in one step: a name another quilven
-// claims at the same moment is never replaced, and a symbolic link there
-// (leading somewhere or nowhere) is a taken name, never followed.
+// The picture is written once, then takes the first number free.
 void save_numbered_screenshot(const uint8_t *frame, const vga::Dac &dac)
 {
-    ScreenshotDraft draft(AT_FDCWD, std::nullopt, frame, dac);
-    if (const int error = draft.error()) {
+    WriteSignalsAsErrors limits;
+    FileDraft draft(AT_FDCWD, std::nullopt, ".png");
+    const std::vector<uint8_t> png = screenshot_png(frame, dac);
+    if (draft.error() == 0)
+        draft.write(png.data(), png.size());
+    if (const int error = draft.finish()) {
         report_screenshot_failure(std::string("no screenshot saved: ") + std::strerror(error));
         return;
     }
-    char name[32];
-    for (int n = 0; n <= 9999; ++n) {
-        std::snprintf(name, sizeof name, "quilven-%04d.png", n);
-        const int error = draft.take(name, false);
-        if (error == 0) {
-            std::fprintf(stderr, "quilven: screenshot saved as %s\n", name);
-            return;
-        }
-        if (error != EEXIST) {
-            report_screenshot_failure(std::string("no screenshot saved: ") + std::strerror(error));
-            return;
-        }
-    }
-    report_screenshot_failure("no screenshot saved: quilven-0000.png to quilven-9999.png are all taken");
+    std::string why;
+    const std::string name = draft.take_numbered("quilven-%04d.png", why);
+    if (name.empty())
+        report_screenshot_failure("no screenshot saved: " + why);
+    else
+        std::fprintf(stderr, "quilven: screenshot saved as %s\n", name.c_str());
 }

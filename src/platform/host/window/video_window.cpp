@@ -29,6 +29,7 @@
 #include "platform/host/keys/window_keys.h"
 #include "platform/host/picture_layout.h"
 #include "platform/host/process_edges.h"
+#include "platform/host/record/recorder.h"
 #include "platform/host/window/display_loss.h"
 #include "platform/host/window/window_opening.h"
 #include "platform/machine/vga.h"
@@ -120,6 +121,7 @@ void Window::run()
         // The newest screen as soon as there is one, within this refresh.
         screen_.refresh();
         if (screen_.take(shown_, seen_, last ? Clock::now() : refresh + REFRESH)) {
+            record_shown(shown_, Clock::now());
             redraw_ |= canvas_->show(shown_);
             show_title();
         } else if (canvas_->card_changed()) {
@@ -216,10 +218,12 @@ std::string Window::open()
     return "";
 }
 
-// The program's own words beside the name while it draws frames.
+// The program's own words beside the name while it draws frames, and a
+// recording while one runs.
 void Window::show_title()
 {
-    const std::string title = display_title(shown_);
+    const std::string recording = recording_words();
+    const std::string title = display_title(shown_) + (recording.empty() ? "" : " - " + recording);
     if (title != title_) {
         title_ = title;
         SDL_SetWindowTitle(window_.get(), title_.c_str());
@@ -234,7 +238,10 @@ void Window::handle(const SDL_Event &event)
         if (key.scancode == SDL_SCANCODE_F12) {
             if (event.key.repeat)
                 break;
-            if (shown_.mode == vga::MODE_13H)
+            if (key.mod & KMOD_SHIFT) {
+                toggle_recording(shown_, Clock::now());
+                show_title();
+            } else if (shown_.mode == vga::MODE_13H)
                 save_numbered_screenshot(shown_.frame.data(), shown_.dac);
             else
                 std::fprintf(stderr, "quilven: no screenshot saved: the screen is in text mode\n");
