@@ -445,17 +445,26 @@ std::vector<std::string> rows_of_text(const std::string &text)
     return rows;
 }
 
-// Reads the window's text until it is want, for as long as a slow machine needs.
-void expect_text(const XServer &x, const Picture &p, const std::vector<std::string> &want)
+// Reads the window's text until it is what want_now gives, for as long as a
+// slow machine needs; want_now is asked anew each time, as what the window
+// should show may grow with what the program writes meanwhile.
+void expect_text(const XServer &x, const Picture &p, const std::function<std::vector<std::string>()> &want_now)
 {
     const auto deadline = Clock::now() + std::chrono::seconds(TIMEOUT_S);
+    std::vector<std::string> want = want_now();
     std::vector<std::string> seen = text_shown(x.capture(), p, static_cast<int>(want.size()));
     while (seen != want && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        want = want_now();
         seen = text_shown(x.capture(), p, static_cast<int>(want.size()));
     }
     for (size_t row = 0; row < want.size(); ++row)
         EXPECT_EQ(seen[row], want[row]) << "text row " << row;
+}
+
+void expect_text(const XServer &x, const Picture &p, const std::vector<std::string> &want)
+{
+    expect_text(x, p, [&] { return want; });
 }
 
 // As from a desktop launcher: standard input /dev/null, or closed (which
@@ -498,11 +507,13 @@ TEST_F(Window, WithoutATerminalTheWindowIsTheConsole)
         x.key(window, "Escape");
         while (program.out().find(CLOSING) == std::string::npos && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        // The text mode set before the closing text cleared the screen.
-        const std::string out = program.out();
-        expect_text(x, picture,
-                    rows_of_text(out.substr(out.rfind("QUILVEN 3.1 was written")) +
-                                 "\nPress a key or close the window to end."));
+        // The text mode set before the closing text cleared the screen;
+        // what follows the closing text comes a moment after it.
+        expect_text(x, picture, [&] {
+            const std::string out = program.out();
+            return rows_of_text(out.substr(out.rfind("QUILVEN 3.1 was written")) +
+                                "\nPress a key or close the window to end.");
+        });
         x.key(window, "space");
         expect_normal_end(program);
         EXPECT_EQ(program.err(), "");
