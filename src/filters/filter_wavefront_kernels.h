@@ -11,6 +11,7 @@
 #include "filters/filter_rows_in_registers.h"
 #include "filters/filter_steps.h"
 #include "filters/filter_wavefront.h"
+#include "filters/nearest_color_memo.h"
 
 namespace {
 
@@ -89,27 +90,24 @@ inline void color_bilinear_rows()
 // four neighbours' sums (at most 252) stay within their bytes, and the
 // averages of accurate_color_bilinear_step are taken on all three at once.
 //
-// It remembers the searches of one pass: the nearest entry depends only on
-// the target colour and the palette, which a pass does not change, so a
-// target met again takes the answer found for it before (the key-Z frame
-// of the sample has 3188 targets among its 39204 pixels). The memo has
-// 8192 slots chosen by a 64-bit multiplicative hash of the target word,
-// each holding the target it answers plus one (0: empty) above the
-// answer's byte; a target that lands in a taken slot is searched and takes
-// it over.
+// It remembers its searches (nearest_color_memo.h): a target met again,
+// in this pass or an earlier one, takes the answer found for it before (the
+// key-Z frame of the sample has 3188 targets among its 39204 pixels, and a
+// turn meets most of them again frame after frame). Each path keeps a memo
+// of its own, so that every path's search is its own.
 template <typename Search>
 struct AccurateColorBilinearRows {
-    static constexpr int SLOTS = 8192;
     PaletteColumns columns;
     uint32_t colors[256];
-    uint32_t memo[SLOTS];
+    NearestColorMemo &memo;
     Search search;
 
-    explicit AccurateColorBilinearRows(Search nearest) : memo{}, search(nearest)
+    AccurateColorBilinearRows(Search nearest, NearestColorMemo &answers) : memo(answers), search(nearest)
     {
         split_palette(columns);
         for (int k = 0; k < 256; ++k)
             colors[k] = uint32_t{columns.red[k]} | uint32_t{columns.green[k]} << 8 | uint32_t{columns.blue[k]} << 16;
+        memo.keep_for(palette);
     }
 
     using Value = uint32_t;
@@ -126,27 +124,19 @@ struct AccurateColorBilinearRows {
     {
         const uint32_t sum4 = left + here.right + up + below.right;
         const uint32_t target = ((((sum4 >> 2) & 0x3F3F3Fu) + here.centre) >> 1) & 0x7F7F7Fu;
-        const int index = nearest(target);
+        const int index = memo.nearest(static_cast<int>(target & 0xFF), static_cast<int>(target >> 8 & 0xFF),
+                                       static_cast<int>(target >> 16), [this](int red, int green, int blue) {
+                                           return search(columns, red, green, blue);
+                                       });
         p[0] = static_cast<unsigned char>(index);
         return colors[index];
-    }
-    int nearest(uint32_t target)
-    {
-        const uint32_t tag = target + 1;
-        uint32_t &slot = memo[(tag * 0x9E3779B97F4A7C15u) >> 51];
-        if (slot >> 8 == tag)
-            return static_cast<int>(slot & 0xFF);
-        const int found = search(columns, static_cast<int>(target & 0xFF), static_cast<int>(target >> 8 & 0xFF),
-                                 static_cast<int>(target >> 16));
-        slot = tag << 8 | static_cast<uint32_t>(found);
-        return found;
     }
 };
 
 template <typename Search>
-inline void accurate_color_bilinear_rows(Search search)
+inline void accurate_color_bilinear_rows(Search search, NearestColorMemo &memo)
 {
-    AccurateColorBilinearRows<Search> filter(search);
+    AccurateColorBilinearRows<Search> filter(search, memo);
     rows_in_registers<COLOR_ROWS>(filter);
 }
 

@@ -62,7 +62,11 @@ void bilinear_avx2() { bilinear_skewed<Avx2Lanes>(); }
 void trilinear_avx2() { trilinear_skewed<Avx2Lanes>(); }
 void hyperlinear_avx2() { hyperlinear_skewed<Avx2Lanes>(); }
 void color_bilinear_avx2() { color_bilinear_rows(); }
-void accurate_color_bilinear_avx2() { accurate_color_bilinear_rows(nearest_color_avx2); }
+void accurate_color_bilinear_avx2()
+{
+    static NearestColorMemo memo; // this path's answers, kept from pass to pass
+    accurate_color_bilinear_rows(nearest_color_avx2, memo);
+}
 
 #pragma GCC pop_options
 #endif

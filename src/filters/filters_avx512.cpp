@@ -139,7 +139,11 @@ void bilinear_avx512() { bilinear_skewed<Avx512Lanes>(); }
 void trilinear_avx512() { trilinear_skewed<Avx512Lanes>(); }
 void hyperlinear_avx512() { hyperlinear_skewed<Avx512Lanes>(); }
 void color_bilinear_avx512() { color_bilinear_rows(); }
-void accurate_color_bilinear_avx512() { accurate_color_bilinear_rows(nearest_color_keys); }
+void accurate_color_bilinear_avx512()
+{
+    static NearestColorMemo memo; // this path's answers, kept from pass to pass
+    accurate_color_bilinear_rows(nearest_color_keys, memo);
+}
 
 #pragma GCC pop_options
 #endif

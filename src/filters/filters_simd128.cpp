@@ -71,6 +71,10 @@ void bilinear_simd128() { bilinear_skewed<Simd128Lanes>(); }
 void trilinear_simd128() { trilinear_skewed<Simd128Lanes>(); }
 void hyperlinear_simd128() { hyperlinear_skewed<Simd128Lanes>(); }
 void color_bilinear_simd128() { color_bilinear_rows(); }
-void accurate_color_bilinear_simd128() { accurate_color_bilinear_rows(nearest_color_simd128); }
+void accurate_color_bilinear_simd128()
+{
+    static NearestColorMemo memo; // this path's answers, kept from pass to pass
+    accurate_color_bilinear_rows(nearest_color_simd128, memo);
+}
 
 #endif

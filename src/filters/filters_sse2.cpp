@@ -16,7 +16,11 @@
 
 void bilinear_sse2() { bilinear_wavefront(); }
 void color_bilinear_sse2() { color_bilinear_rows(); }
-void accurate_color_bilinear_sse2() { accurate_color_bilinear_rows(nearest_color_sse2); }
+void accurate_color_bilinear_sse2()
+{
+    static NearestColorMemo memo; // this path's answers, kept from pass to pass
+    accurate_color_bilinear_rows(nearest_color_sse2, memo);
+}
 
 #pragma GCC pop_options
 #endif
