@@ -282,6 +282,12 @@ std::vector<ScreenCapture> XServer::captures(const std::string &window, const Wi
     return pictures;
 }
 
+// A watch reads the picture 500 times a second: seven times the display's
+// refresh, so no change goes unseen, where reading it as fast as the server
+// answers (some 3 000 times a second) took the server, and on two cores the
+// processor, from the window it watched.
+constexpr auto WATCH_APART = std::chrono::microseconds(2000);
+
 PictureChanges XServer::watch(const std::string &window, const WindowGeometry &part, double seconds) const
 {
     Connection x(display_);
@@ -290,7 +296,8 @@ PictureChanges XServer::watch(const std::string &window, const WindowGeometry &p
     std::string last, now;
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
+    for (auto next = start; std::chrono::steady_clock::now() < end; next += WATCH_APART) {
+        std::this_thread::sleep_until(next);
         XImage *image = XGetImage(x.display, id, part.x, part.y, static_cast<unsigned>(part.width),
                                   static_cast<unsigned>(part.height), AllPlanes, ZPixmap);
         if (!image)

@@ -68,7 +68,8 @@ public:
     // time; converted once the last is in.
     std::vector<ScreenCapture> captures(const std::string &window, const WindowGeometry &part, int count,
                                         std::chrono::milliseconds apart) const;
-    // Watches part (in the window's own coordinates) for seconds.
+    // Watches part (in the window's own coordinates) for seconds, reading
+    // it 500 times a second.
     PictureChanges watch(const std::string &window, const WindowGeometry &part, double seconds) const;
 
     void stop(); // the server (and its window manager) gone; the destructor's
