@@ -30,17 +30,11 @@ endforeach()
 # worker runs (web/gif_worker.js) so that encoding never takes the page's
 # thread. giflib is built from the C sources of Debian's source package
 # (make web unpacks it: tools/debian_source.sh), only its encoder's files.
-set(QUILVEN_GIFLIB_SOURCE "" CACHE PATH "Debian's giflib source package, unpacked (make web does it)")
-if(NOT EXISTS "${QUILVEN_GIFLIB_SOURCE}/egif_lib.c")
-  message(FATAL_ERROR "giflib's sources are not in QUILVEN_GIFLIB_SOURCE (\"${QUILVEN_GIFLIB_SOURCE}\"): "
-                      "make web unpacks Debian's source package (tools/debian_source.sh giflib)")
-endif()
+include(${PROJECT_SOURCE_DIR}/cmake/debian_source_library.cmake)
 enable_language(C)
-set(GIFLIB_FILES egif_lib.c gif_hash.c gifalloc.c gif_err.c openbsd-reallocarray.c)
-list(TRANSFORM GIFLIB_FILES PREPEND ${QUILVEN_GIFLIB_SOURCE}/)
-add_library(page_giflib STATIC ${GIFLIB_FILES})
-target_include_directories(page_giflib SYSTEM PUBLIC ${QUILVEN_GIFLIB_SOURCE})
-set_source_files_properties(${GIFLIB_FILES} PROPERTIES COMPILE_OPTIONS "-w") # the library's own code, as Debian builds it
+debian_source_library(page_giflib QUILVEN_GIFLIB_SOURCE giflib
+                      egif_lib.c gif_hash.c gifalloc.c gif_err.c openbsd-reallocarray.c)
+set_source_files_properties(${page_giflib_FILES} PROPERTIES COMPILE_OPTIONS "-w") # the library's own code, as Debian builds it
 file(GLOB GIF_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/host/gif/*.cpp)
 add_executable(gif_encoder ${PROJECT_SOURCE_DIR}/src/platform/host/page_worker/gif_worker.cpp ${GIF_SOURCES})
 target_include_directories(gif_encoder PRIVATE ${PROJECT_SOURCE_DIR}/src)

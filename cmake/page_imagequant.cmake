@@ -9,16 +9,11 @@
 # - no OpenMP: one thread, as the native program runs its library;
 # - Debian's optimisation flags (the library's configure: -O3, no errno from
 #   the maths); no fused multiply-add either way.
-set(QUILVEN_IMAGEQUANT_SOURCE "" CACHE PATH "Debian's libimagequant source package, unpacked (make web does it)")
-if(NOT EXISTS "${QUILVEN_IMAGEQUANT_SOURCE}/libimagequant.c")
-  message(FATAL_ERROR "libimagequant's sources are not in QUILVEN_IMAGEQUANT_SOURCE (\"${QUILVEN_IMAGEQUANT_SOURCE}\"): "
-                      "make web unpacks Debian's source package (tools/debian_source.sh libimagequant)")
-endif()
+include(${PROJECT_SOURCE_DIR}/cmake/debian_source_library.cmake)
 enable_language(C)
-set(IMAGEQUANT_FILES blur.c kmeans.c libimagequant.c mediancut.c mempool.c nearest.c pam.c)
-list(TRANSFORM IMAGEQUANT_FILES PREPEND ${QUILVEN_IMAGEQUANT_SOURCE}/)
-add_library(imagequant STATIC ${IMAGEQUANT_FILES} ${PROJECT_SOURCE_DIR}/src/platform/host/page/sort_as_glibc.c)
-target_include_directories(imagequant SYSTEM PUBLIC ${QUILVEN_IMAGEQUANT_SOURCE})
-set_source_files_properties(${IMAGEQUANT_FILES} PROPERTIES
+debian_source_library(imagequant QUILVEN_IMAGEQUANT_SOURCE libimagequant
+                      libimagequant.c blur.c kmeans.c mediancut.c mempool.c nearest.c pam.c)
+target_sources(imagequant PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/host/page/sort_as_glibc.c)
+set_source_files_properties(${imagequant_FILES} PROPERTIES
   COMPILE_OPTIONS "-std=c99;-O3;-fno-math-errno;-funroll-loops;-msse;-w"
   COMPILE_DEFINITIONS "NDEBUG;USE_SSE=1;__amd64=1;qsort=sort_as_glibc")
